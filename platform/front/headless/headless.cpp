@@ -1,0 +1,133 @@
+// Headless front end: no display at all.
+//
+// Input comes from an input script (VELMORA_INPUT) or else from standard
+// input, each byte one key. Everything the programs write to the console is
+// copied to standard output, so a run leaves a transcript. Machine time runs
+// as fast as the host allows: it advances only by retrace waits, waitms, the
+// pixel cost and the script's waits, so a run is the same every time.
+// Cannot: show anything (use VELMORA_SNAPSHOTS to see the screen).
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <type_traits>
+
+#include "velmora/pc/front_ends.hpp"
+#include "velmora/pc/machine.hpp"
+
+namespace velmora {
+
+namespace {
+
+void copyToStdout(std::string_view s) {
+    static bool broken = false;
+    if (broken) return;
+    std::size_t done = 0;
+    while (done < s.size()) {
+        ssize_t n = ::write(1, s.data() + done, s.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            broken = true;
+            std::fprintf(stderr, "velmora: standard output is closed; the transcript stops here\n");
+            return;
+        }
+        done += std::size_t(n);
+    }
+}
+
+class ScriptFront : public FrontEnd {
+public:
+    explicit ScriptFront(InputScript script) : script_(std::move(script)) {}
+    const char* name() const override { return "headless"; }
+
+    void pump(Machine& m) override {
+        while (next_ < script_.events.size() && readyAt_ <= m.clock().now()) apply(m, script_.events[next_++]);
+    }
+
+    bool awaitInput(Machine& m) override {
+        if (inputEnded(m)) return false;
+        // Nothing is queued: the script's next line is what the program waits
+        // for, so machine time moves on to it.
+        m.advanceTo(std::max(readyAt_, m.clock().now()));
+        pump(m);
+        return true;
+    }
+
+    bool inputEnded(const Machine& m) const override {
+        return next_ == script_.events.size() && readyAt_ <= const_cast<Machine&>(m).clock().now();
+    }
+
+    void consoleText(std::string_view s) override { copyToStdout(s); }
+
+private:
+    void apply(Machine& m, const ScriptEvent& e) {
+        std::visit(
+            [&](const auto& ev) {
+                using T = std::decay_t<decltype(ev)>;
+                if constexpr (std::is_same_v<T, ScriptKeys>) {
+                    for (auto c : ev.codes) m.keys().push(c);
+                } else if constexpr (std::is_same_v<T, ScriptWait>) {
+                    readyAt_ += ev.ms * 1'000'000;
+                } else if constexpr (std::is_same_v<T, ScriptMove>) {
+                    m.mouse().setPosition(ev.x, ev.y);
+                } else {
+                    m.mouse().setButton(ev.bit, ev.down);
+                }
+            },
+            e);
+    }
+
+    InputScript script_;
+    std::size_t next_ = 0;
+    RetraceClock::Nanos readyAt_ = 0;
+};
+
+class StdinFront : public FrontEnd {
+public:
+    const char* name() const override { return "headless"; }
+
+    void pump(Machine& m) override {
+        if (ended_) return;
+        pollfd p{0, POLLIN, 0};
+        while (!ended_ && ::poll(&p, 1, 0) > 0) readSome(m);
+    }
+
+    bool awaitInput(Machine& m) override {
+        if (ended_) return false;
+        readSome(m);  // blocks in the kernel, costs no CPU
+        return !ended_ || !m.keys().empty();
+    }
+
+    bool inputEnded(const Machine&) const override { return ended_; }
+    void consoleText(std::string_view s) override { copyToStdout(s); }
+
+private:
+    void readSome(Machine& m) {
+        char buf[256];
+        ssize_t n;
+        do n = ::read(0, buf, sizeof buf);
+        while (n < 0 && errno == EINTR);
+        if (n <= 0) {
+            ended_ = true;
+            return;
+        }
+        for (ssize_t i = 0; i < n; ++i) {
+            char c = buf[i];
+            // A line end is the Enter key, whichever convention the file uses.
+            if (c == '\n' && lastWasCr_) { lastWasCr_ = false; continue; }
+            lastWasCr_ = c == '\r';
+            m.keys().push(c == '\n' || c == '\r' ? 13 : std::uint8_t(c));
+        }
+    }
+
+    bool ended_ = false;
+    bool lastWasCr_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<FrontEnd> makeHeadless(InputScript script) { return std::make_unique<ScriptFront>(std::move(script)); }
+std::unique_ptr<FrontEnd> makeHeadlessFromStdin() { return std::make_unique<StdinFront>(); }
+
+}  // namespace velmora

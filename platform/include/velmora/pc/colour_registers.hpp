@@ -1,0 +1,41 @@
+// The 256 colour registers of the VGA's DAC, reached through ports 3C7h (read
+// index), 3C8h (write index) and 3C9h (data), three data accesses a register.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace velmora {
+
+struct Rgb6 {
+    std::uint8_t r = 0, g = 0, b = 0;  // 6 bits each
+    bool operator==(const Rgb6&) const = default;
+};
+
+// The standard VGA BIOS default palette of mode 13h, and the 16 text colours.
+std::array<Rgb6, 256> defaultMode13Palette();
+std::array<Rgb6, 16> defaultTextPalette();
+
+// 6-bit component to 8 bits, as a snapshot or a front end shows it.
+inline std::uint8_t expand6(std::uint8_t c) { return std::uint8_t((c << 2) | (c >> 4)); }
+
+class ColourRegisters {
+public:
+    void load(const std::array<Rgb6, 256>& all);
+    const Rgb6& operator[](int index) const { return regs_[index & 0xFF]; }
+    Rgb6& at(int index) { return regs_[index & 0xFF]; }
+    const std::array<Rgb6, 256>& all() const { return regs_; }
+
+    void writeIndex(std::uint8_t index);
+    void readIndex(std::uint8_t index);
+    void writeData(std::uint8_t value);
+    std::uint8_t readData();
+
+private:
+    std::array<Rgb6, 256> regs_{};
+    std::uint8_t writeIdx_ = 0, readIdx_ = 0;
+    int writePhase_ = 0, readPhase_ = 0;
+    Rgb6 pending_{};
+};
+
+}  // namespace velmora

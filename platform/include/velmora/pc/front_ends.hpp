@@ -1,0 +1,21 @@
+// The three front ends, and the choice among them.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "velmora/pc/front_end.hpp"
+#include "velmora/pc/input_script.hpp"
+
+namespace velmora {
+
+// Headless: input from a script, or else from standard input (each byte one key).
+std::unique_ptr<FrontEnd> makeHeadless(InputScript script);
+std::unique_ptr<FrontEnd> makeHeadlessFromStdin();
+
+// Terminal and window: nullptr, with the reason, when they cannot run here.
+std::unique_ptr<FrontEnd> makeTerminal(std::string* whyNot);
+std::unique_ptr<FrontEnd> makeWindow(std::string* whyNot);
+bool windowBuilt();
+
+}  // namespace velmora

@@ -1,0 +1,146 @@
+// The virtual PC: display memory, colour registers, text screen, the 640x480
+// 16-colour screen, keyboard, mouse and clock, shown by one front end.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "velmora/pc/colour_registers.hpp"
+#include "velmora/pc/front_end.hpp"
+#include "velmora/pc/key_queue.hpp"
+#include "velmora/pc/mouse_driver.hpp"
+#include "velmora/pc/retrace_clock.hpp"
+#include "velmora/pc/text_screen.hpp"
+
+namespace velmora {
+
+enum class VideoMode { Text80x25, Mode13h, Vga640x480 };
+
+// A log of what the kit did to the machine, in order (for tests and teaching).
+struct WriteEvent {
+    enum Kind : std::uint8_t { Pixel, Port } kind;
+    std::uint16_t where;  // window offset, or port number
+    std::uint8_t value;
+    bool operator==(const WriteEvent&) const = default;
+};
+using WriteLog = std::vector<WriteEvent>;
+
+// The display memory of mode 13h. There is one PC, so one window: its address
+// is fixed for the whole run, whichever machine object drives it.
+std::array<std::uint8_t, 65536>& displayMemory();
+
+// Thrown instead of ending the process when a test machine runs out of input.
+struct InputEnded {};
+
+class Machine {
+public:
+    static constexpr std::uint32_t unlimitedSpeed = 0;
+    static constexpr std::uint32_t defaultSpeed = 6100;  // a circle-animation pass takes about 1 s
+    static constexpr RetraceClock::Nanos kbhitCost = 1'000'000;  // 1 ms
+
+    struct Options {
+        std::uint32_t speed = defaultSpeed;  // pixel writes per frame; 0 = no cost
+        std::string snapshotDir;             // empty: no snapshots
+        bool throwOnInputEnd = false;        // tests: throw InputEnded instead of exit(0)
+    };
+
+    Machine(std::unique_ptr<FrontEnd> front, Options options);
+    ~Machine();
+    Machine(const Machine&) = delete;
+    Machine& operator=(const Machine&) = delete;
+
+    // The machine the seam talks to: made from the environment on first use,
+    // unless one has been installed.
+    static Machine& current();
+    static void install(std::unique_ptr<Machine> machine);
+    static bool exists();
+
+    // ---- devices ----
+    std::uint8_t* window() { return window_.data(); }
+    const std::array<std::uint8_t, 65536>& windowBytes() const { return window_; }
+    ColourRegisters& registers() { return regs_; }
+    const ColourRegisters& registers() const { return regs_; }
+    TextScreen& text() { return text_; }
+    const TextScreen& text() const { return text_; }
+    std::vector<std::uint8_t>& vga640() { return vga640_; }  // 640x480 colour indices 0..15
+    const std::vector<std::uint8_t>& vga640() const { return vga640_; }
+    const std::array<Rgb6, 16>& palette16() const { return palette16_; }
+    KeyQueue& keys() { return keys_; }
+    MouseDriver& mouse() { return mouse_; }
+    const MouseDriver& mouse() const { return mouse_; }
+    RetraceClock& clock() { return clock_; }
+    FrontEnd& front() { return *front_; }
+
+    VideoMode mode() const { return mode_; }
+    void setMode(VideoMode mode);  // clears that mode's memory, loads its default colours
+    int width() const;
+    int height() const;
+
+    // ---- ports and interrupts ----
+    std::uint8_t in(std::uint16_t port);
+    void out(std::uint16_t port, std::uint8_t value);
+    void interrupt(std::uint8_t number, std::uint16_t& ax, std::uint16_t& bx, std::uint16_t& cx,
+                   std::uint16_t& dx);
+
+    // ---- time ----
+    RetraceClock::Nanos now();  // settles the pixels drawn so far first
+    void advanceTo(RetraceClock::Nanos t);
+    void advanceBy(RetraceClock::Nanos dt) { advanceTo(now() + dt); }
+    void waitMilliseconds(std::uint16_t ms) { advanceBy(RetraceClock::Nanos(ms) * 1'000'000); }
+    std::uint32_t speed() const { return options_.speed; }
+    void setSpeed(std::uint32_t speed);
+    void pixelsDone(std::uint16_t lastOffset);  // the pixel meter's slow path
+    std::uint64_t framesShown() const { return frames_; }
+    std::uint64_t retraceWaits() const { return retraceWaits_; }
+
+    // ---- keyboard and console ----
+    int getch();        // waits for a key and takes it
+    bool kbhit();       // a key is waiting (costs a little machine time)
+    std::uint8_t takeKey();  // waits for a key, takes it, no snapshot
+    void consoleWrite(std::string_view text);
+    void clearText() { text_.clear(); }
+    int rand();
+
+    // ---- snapshots, recording, the end ----
+    void snapshot();
+    int snapshotsTaken() const { return snapshotCount_; }
+    void setRecorder(WriteLog* log);
+    [[noreturn]] void endOfInput();
+    void shutdown();  // restores the host display; idempotent
+
+private:
+    void frameBegins();
+    void updateMeterLimit();
+    void settlePixels();
+    void record(WriteEvent::Kind kind, std::uint16_t where, std::uint8_t value);
+
+    std::unique_ptr<FrontEnd> front_;
+    Options options_;
+    std::array<std::uint8_t, 65536>& window_;  // the one display memory (videoWindow())
+    ColourRegisters regs_;
+    TextScreen text_;
+    std::vector<std::uint8_t> vga640_;
+    std::array<Rgb6, 16> palette16_;
+    KeyQueue keys_;
+    MouseDriver mouse_;
+    RetraceClock clock_;
+    VideoMode mode_ = VideoMode::Text80x25;
+
+    std::uint64_t pendingPixels_ = 0;
+    std::uint64_t frames_ = 0, retraceWaits_ = 0;
+    RetraceClock::Nanos lastStatusRead_ = -1;
+    std::uint8_t lastStatus_ = 0xFF;
+    std::uint32_t randState_ = 1;
+    int snapshotCount_ = 0;
+    WriteLog* recorder_ = nullptr;
+    // Real-time front ends: machine time `machineBase_` is wall-clock `realBase_`.
+    RetraceClock::Nanos machineBase_ = 0;
+    FrontEnd::RealTime realBase_{};
+    bool shutDown_ = false;
+};
+
+}  // namespace velmora

@@ -1,0 +1,38 @@
+// Snapshots: the screen as it stands, written as NNNN.png (and NNNN.txt for
+// text mode). The same format serves the window's screenshot key.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "velmora/pc/colour_registers.hpp"
+
+namespace velmora {
+
+class Machine;
+
+// An indexed picture: one byte a pixel and its palette (8-bit components).
+struct IndexedImage {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> pixels;
+    std::vector<std::array<std::uint8_t, 3>> palette;
+};
+
+// The picture of the current mode as the window shows it (text drawn with
+// the 8x16 font), without the mouse pointer.
+IndexedImage screenImage(const Machine& m);
+// The text screen: 25 rows of CP437 as UTF-8, trailing blanks removed.
+std::string screenText(const Machine& m);
+
+bool writePng(const std::string& path, const IndexedImage& image, std::string* error = nullptr);
+bool readPng(const std::string& path, IndexedImage& image, std::string* error = nullptr);
+
+// Writes snapshot number n into dir. Failures are reported once on standard
+// error; the program goes on.
+void writeSnapshot(const Machine& m, const std::string& dir, int n);
+// Writes the snapshot files for `stem` ("dir/0001"); returns the PNG's path.
+bool writeScreenFiles(const Machine& m, const std::string& stem, std::string* error);
+
+}  // namespace velmora

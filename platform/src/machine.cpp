@@ -1,0 +1,271 @@
+#include "velmora/pc/machine.hpp"
+
+#include <cstdlib>
+#include <thread>
+
+#include "velmora/pc/snapshot.hpp"
+#include "velmora/seam.hpp"
+
+namespace velmora {
+
+bool FrontEnd::awaitInput(Machine& m) {
+    // A real-time front end lets one frame pass; input arrives meanwhile.
+    m.advanceTo(m.clock().nextFrameStart(m.now()));
+    return true;
+}
+
+Machine::Machine(std::unique_ptr<FrontEnd> front, Options options)
+    : front_(std::move(front)), options_(std::move(options)), window_(displayMemory()), vga640_(640 * 480, 0),
+      palette16_(defaultTextPalette()) {
+    window_.fill(0);
+    regs_.load(defaultMode13Palette());
+    mouse_.setScreen(640, 200);
+    realBase_ = std::chrono::steady_clock::now();
+    updateMeterLimit();
+    front_->open(*this);
+}
+
+Machine::~Machine() { shutdown(); }
+
+int Machine::width() const {
+    switch (mode_) {
+    case VideoMode::Mode13h: return 320;
+    case VideoMode::Vga640x480: return 640;
+    default: return 640;
+    }
+}
+
+int Machine::height() const {
+    switch (mode_) {
+    case VideoMode::Mode13h: return 200;
+    case VideoMode::Vga640x480: return 480;
+    default: return 400;
+    }
+}
+
+void Machine::setMode(VideoMode mode) {
+    snapshot();
+    settlePixels();
+    mode_ = mode;
+    switch (mode) {
+    case VideoMode::Mode13h:
+        window_.fill(0);
+        regs_.load(defaultMode13Palette());
+        clock_.setRate(textAndMode13Hz, 449);
+        mouse_.setScreen(320, 200);
+        break;
+    case VideoMode::Text80x25:
+        text_.clear();
+        regs_.load(defaultMode13Palette());
+        clock_.setRate(textAndMode13Hz, 449);
+        mouse_.setScreen(640, 200);
+        break;
+    case VideoMode::Vga640x480:
+        std::fill(vga640_.begin(), vga640_.end(), 0);
+        clock_.setRate(mode640x480Hz, 525);
+        mouse_.setScreen(640, 480);
+        break;
+    }
+}
+
+// ---- ports ----
+
+std::uint8_t Machine::in(std::uint16_t port) {
+    switch (port) {
+    case 0x3C9: return regs_.readData();
+    case 0x3DA: {
+        // A program polls this port in a loop until the retrace bit changes.
+        // When nothing has happened since the last read, jump straight to the
+        // next change: the loop would only have spun until then.
+        RetraceClock::Nanos t = now();
+        std::uint8_t status = clock_.inRetrace(t) ? 0x08 : 0x00;
+        if (t == lastStatusRead_ && status == lastStatus_) {
+            advanceTo(clock_.nextTransition(t));
+            t = now();
+            status = clock_.inRetrace(t) ? 0x08 : 0x00;
+        }
+        if (status && !lastStatus_) ++retraceWaits_;
+        lastStatusRead_ = t;
+        lastStatus_ = status;
+        return status;
+    }
+    default: return 0xFF;
+    }
+}
+
+void Machine::out(std::uint16_t port, std::uint8_t value) {
+    if (recorder_) record(WriteEvent::Port, port, value);
+    switch (port) {
+    case 0x3C7: regs_.readIndex(value); break;
+    case 0x3C8: regs_.writeIndex(value); break;
+    case 0x3C9: regs_.writeData(value); break;
+    default: break;
+    }
+}
+
+void Machine::interrupt(std::uint8_t number, std::uint16_t& ax, std::uint16_t& bx, std::uint16_t& cx,
+                        std::uint16_t& dx) {
+    const std::uint8_t ah = ax >> 8, al = ax & 0xFF;
+    if (number == 0x10) {
+        if (ah == 0x00) {
+            if (al == 0x13) setMode(VideoMode::Mode13h);
+            else if (al == 0x03) setMode(VideoMode::Text80x25);
+            else if (al == 0x12) setMode(VideoMode::Vga640x480);
+        } else if (ah == 0x0C) {
+            // Write pixel: points off the screen are ignored.
+            int x = std::int16_t(cx), y = std::int16_t(dx);
+            if (mode_ == VideoMode::Mode13h && x >= 0 && x < 320 && y >= 0 && y < 200) {
+                std::uint16_t off = std::uint16_t(x + 320 * y);
+                window_[off] = al;
+                notePixel(off);
+            } else if (mode_ == VideoMode::Vga640x480 && x >= 0 && x < 640 && y >= 0 && y < 480) {
+                vga640_[y * 640 + x] = al & 0x0F;
+            }
+        }
+    } else if (number == 0x33) {
+        front_->pump(*this);
+        switch (ax) {
+        case 0: mouse_.reset(); ax = 0xFFFF; bx = 2; break;
+        case 1: mouse_.show(); break;
+        case 2: mouse_.hide(); break;
+        case 3: bx = mouse_.buttons(); cx = mouse_.x(); dx = mouse_.y(); break;
+        case 4: mouse_.setPosition(std::int16_t(cx), std::int16_t(dx)); break;
+        case 7: mouse_.setHorizontalRange(std::int16_t(cx), std::int16_t(dx)); break;
+        case 8: mouse_.setVerticalRange(std::int16_t(cx), std::int16_t(dx)); break;
+        default: break;
+        }
+    }
+}
+
+// ---- time ----
+
+void Machine::updateMeterLimit() {
+    if (recorder_) pixelMeter.limit = 1;
+    else if (options_.speed == unlimitedSpeed) pixelMeter.limit = 0xFFFFFFFFu;
+    else pixelMeter.limit = std::uint32_t(options_.speed - pendingPixels_ % options_.speed);
+}
+
+void Machine::settlePixels() {
+    pendingPixels_ += pixelMeter.count;
+    pixelMeter.count = 0;
+    if (options_.speed != unlimitedSpeed && pendingPixels_ > 0) {
+        auto dt = RetraceClock::Nanos(double(pendingPixels_) * clock_.period() / options_.speed);
+        pendingPixels_ = 0;
+        advanceTo(clock_.now() + dt);
+    }
+    pendingPixels_ = 0;
+    updateMeterLimit();
+}
+
+void Machine::pixelsDone(std::uint16_t lastOffset) {
+    if (recorder_) record(WriteEvent::Pixel, lastOffset, window_[lastOffset]);
+    pendingPixels_ += pixelMeter.count;
+    pixelMeter.count = 0;
+    if (options_.speed != unlimitedSpeed && pendingPixels_ >= options_.speed) settlePixels();
+    updateMeterLimit();
+}
+
+RetraceClock::Nanos Machine::now() {
+    if (pixelMeter.count || pendingPixels_) settlePixels();
+    return clock_.now();
+}
+
+void Machine::setSpeed(std::uint32_t speed) {
+    settlePixels();
+    options_.speed = speed;
+    updateMeterLimit();
+}
+
+void Machine::advanceTo(RetraceClock::Nanos t) {
+    const bool real = front_->realTime();
+    while (true) {
+        RetraceClock::Nanos next = clock_.nextFrameStart(clock_.now());
+        RetraceClock::Nanos stop = next <= t ? next : t;
+        if (real) {
+            auto wall = realBase_ + std::chrono::nanoseconds(stop - machineBase_);
+            auto wallNow = std::chrono::steady_clock::now();
+            if (wall + std::chrono::milliseconds(250) < wallNow) {
+                // The host fell behind (a slow machine, a suspended process):
+                // carry on from here rather than racing to catch up.
+                machineBase_ = stop;
+                realBase_ = wallNow;
+            } else if (wall > wallNow) {
+                front_->sleepUntil(*this, wall);
+            }
+        }
+        clock_.setNow(stop);
+        if (stop == next) frameBegins();
+        if (stop >= t) break;
+    }
+    front_->pump(*this);
+}
+
+void Machine::frameBegins() {
+    ++frames_;
+    front_->present(*this);
+    front_->pump(*this);
+}
+
+// ---- keyboard and console ----
+
+std::uint8_t Machine::takeKey() {
+    front_->pump(*this);
+    while (keys_.empty())
+        if (!front_->awaitInput(*this)) endOfInput();
+    return keys_.pop();
+}
+
+int Machine::getch() {
+    snapshot();
+    return takeKey();
+}
+
+bool Machine::kbhit() {
+    advanceBy(kbhitCost);
+    if (keys_.empty() && front_->inputEnded(*this)) endOfInput();
+    return !keys_.empty();
+}
+
+void Machine::consoleWrite(std::string_view s) {
+    for (char c : s) text_.put(std::uint8_t(c));
+    front_->consoleText(s);
+}
+
+// The generator of the C library of the old platform: a linear congruence
+// whose bits 16..30 are the result.
+int Machine::rand() {
+    randState_ = randState_ * 1103515245u + 12345u;
+    return int((randState_ >> 16) & 0x7FFF);
+}
+
+// ---- snapshots, recording, the end ----
+
+void Machine::snapshot() {
+    if (options_.snapshotDir.empty()) return;
+    ++snapshotCount_;
+    writeSnapshot(*this, options_.snapshotDir, snapshotCount_);
+}
+
+void Machine::setRecorder(WriteLog* log) {
+    settlePixels();
+    recorder_ = log;
+    updateMeterLimit();
+}
+
+void Machine::record(WriteEvent::Kind kind, std::uint16_t where, std::uint8_t value) {
+    recorder_->push_back({kind, where, value});
+}
+
+void Machine::endOfInput() {
+    if (options_.throwOnInputEnd) throw InputEnded{};
+    std::exit(0);
+}
+
+void Machine::shutdown() {
+    if (shutDown_) return;
+    shutDown_ = true;
+    snapshot();
+    front_->close(*this);
+}
+
+}  // namespace velmora
