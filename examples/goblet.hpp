@@ -1,0 +1,19 @@
+// The goblet of the shading and reflection demonstrations, one line index at
+// a time: for i with q = i / 8, the two halves of the bowl from the rim on
+// row 50 to the neck on row 100, and the two stem columns from row 150 up to
+// the neck. The rim is centred on x, the neck and stem on x + 1.
+#pragma once
+
+#include "kit/raster/raster.hpp"
+
+namespace velmora {
+
+inline void gobletLines(std::int16_t x, std::int16_t i, std::uint16_t col) {
+    std::int16_t q = std::int16_t(i / 8);
+    _gLineBres(std::int16_t(x - i), 50, std::int16_t(x + 1 - q), 100, col);
+    _gLineBres(std::int16_t(x + i), 50, std::int16_t(x + 1 + q), 100, col);
+    _gLineBres(std::int16_t(x + 1 - q), 150, std::int16_t(x + 1 - q), 100, col);
+    _gLineBres(std::int16_t(x + 1 + q), 150, std::int16_t(x + 1 + q), 100, col);
+}
+
+}  // namespace velmora
