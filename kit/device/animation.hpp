@@ -1,0 +1,118 @@
+// Palette animation: the screen changes colour without a pixel being touched.
+// Every frame's register writes start right after a vertical retrace begins.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "kit/device/display.hpp"
+#include "kit/device/palette.hpp"
+#include "velmora/seam.hpp"
+
+namespace velmora {
+
+namespace detail {
+
+// Entries 1..200 of pall move up by one and entry 200 comes round to entry 1;
+// entry 0 and entries 201..255 stay put.
+inline void rotatePall() {
+    std::uint8_t kept[3];
+    std::memcpy(kept, pall + 600, 3);
+    std::memmove(pall + 6, pall + 3, 597);
+    std::memcpy(pall + 3, kept, 3);
+}
+
+}  // namespace detail
+
+// The variants exchange channels only on the way to the registers; pall keeps
+// its order, so they can follow one another on the same palette.
+inline void PalPlay() {
+    detail::rotatePall();
+    WaitRetrace();
+    for (int index = 0; index < 256; ++index)
+        _gPal(std::uint8_t(index), pall[3 * index], pall[3 * index + 1], pall[3 * index + 2]);
+}
+
+inline void PalPlayGRB() {
+    detail::rotatePall();
+    WaitRetrace();
+    for (int index = 0; index < 256; ++index)
+        _gPal(std::uint8_t(index), pall[3 * index + 1], pall[3 * index], pall[3 * index + 2]);
+}
+
+inline void PalPlayGBR() {
+    detail::rotatePall();
+    WaitRetrace();
+    for (int index = 0; index < 256; ++index)
+        _gPal(std::uint8_t(index), pall[3 * index + 1], pall[3 * index + 2], pall[3 * index]);
+}
+
+inline void PalPlayGrey() {
+    detail::rotatePall();
+    WaitRetrace();
+    for (int index = 0; index < 256; ++index)
+        _gPal(std::uint8_t(index), pall[3 * index], pall[3 * index], pall[3 * index]);
+}
+
+// 64 frames are enough for any component 0..63 to climb to its saved value;
+// one already above it is left alone.
+inline void _gFadeUp() {
+    for (int frame = 0; frame < 64; ++frame) {
+        WaitRetrace();
+        for (int index = 0; index < 256; ++index) {
+            std::uint8_t R, G, B;
+            _gGrabPal(std::uint8_t(index), R, G, B);
+            if (pall2[3 * index] > R) ++R;
+            if (pall2[3 * index + 1] > G) ++G;
+            if (pall2[3 * index + 2] > B) ++B;
+            _gPal(std::uint8_t(index), R, G, B);
+        }
+    }
+}
+
+inline void _gFadeDown() {
+    for (int frame = 0; frame < 64; ++frame) {
+        WaitRetrace();
+        for (int index = 0; index < 256; ++index) {
+            std::uint8_t R, G, B;
+            _gGrabPal(std::uint8_t(index), R, G, B);
+            if (R > 0) --R;
+            if (G > 0) --G;
+            if (B > 0) --B;
+            _gPal(std::uint8_t(index), R, G, B);
+        }
+    }
+}
+
+// The logo's eight greens, one step each, the dimmer registers stopping
+// lower and pausing longer. Red and blue are read into one throw-away
+// variable and written back as 0. This one reads before it waits.
+inline void _gLogoFadeUp() {
+    for (std::uint8_t i = 1; i <= 8; ++i) {
+        std::uint8_t x, g;
+        _gGrabPal(i, x, g, x);
+        WaitRetrace();
+        if (g < 63 / i) {
+            waitms(std::uint16_t(i * 200));
+            ++g;
+        }
+        _gPal(i, 0, g, 0);
+    }
+}
+
+// This one waits before it reads. The floor 15 div i is at least 1, so a
+// step of 2 never goes below 0.
+inline void _gLogoFadeDown() {
+    for (std::uint8_t i = 1; i <= 8; ++i) {
+        std::uint8_t x, g;
+        WaitRetrace();
+        _gGrabPal(i, x, g, x);
+        if (g > 15 / i) {
+            waitms(std::uint16_t(1000 / i));
+            g = std::uint8_t(g - 2);
+        }
+        _gPal(i, 0, g, 0);
+    }
+}
+
+}  // namespace velmora

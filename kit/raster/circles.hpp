@@ -1,0 +1,57 @@
+// Circles: the integer midpoint circle, one octant mirrored eight ways, and
+// the parametric circle that steps an angle. Round in pixel units: the
+// 320x200 mode's pixels are not square, and nothing corrects for it.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#include "kit/device/display.hpp"
+
+namespace velmora {
+
+// The eight mirror images of one octant point. Points on an axis or on the
+// diagonal coincide and are simply written again.
+inline void _gPlotPoints1(std::int16_t xc, std::int16_t yc, std::int16_t x, std::int16_t y, std::uint8_t col) {
+    memPutPixel(std::int16_t(xc + x), std::int16_t(yc + y), col);
+    memPutPixel(std::int16_t(xc + x), std::int16_t(yc - y), col);
+    memPutPixel(std::int16_t(xc - x), std::int16_t(yc + y), col);
+    memPutPixel(std::int16_t(xc - x), std::int16_t(yc - y), col);
+    memPutPixel(std::int16_t(xc + y), std::int16_t(yc + x), col);
+    memPutPixel(std::int16_t(xc + y), std::int16_t(yc - x), col);
+    memPutPixel(std::int16_t(xc - y), std::int16_t(yc + x), col);
+    memPutPixel(std::int16_t(xc - y), std::int16_t(yc - x), col);
+}
+
+// From (0, r) clockwise to the diagonal. The test comes before each step, so
+// the last point may lie on or just past the diagonal.
+inline void _gMidPtCircle(std::int16_t xc, std::int16_t yc, std::int16_t r, std::uint8_t col) {
+    std::int16_t x = 0, y = r;
+    _gPlotPoints1(xc, yc, x, y, col);
+    std::int16_t p = std::int16_t(1 - r);
+    while (x < y) {
+        if (p >= 0) --y;
+        ++x;
+        if (p < 0)
+            p = std::int16_t(p + 2 * x + 1);
+        else
+            p = std::int16_t(p + 2 * (x - y) + 1);
+        _gPlotPoints1(xc, yc, x, y, col);
+    }
+}
+
+// About the screen centre whatever X and Y say. The angle accumulates in
+// single precision and passes 6.4 after exactly 1280 steps, a little past a
+// full turn, so the last points go over the first ones again.
+inline void _gCircle1([[maybe_unused]] std::int16_t X, [[maybe_unused]] std::int16_t Y, std::int16_t rad,
+                      std::int16_t col) {
+    float deg = 0;
+    do {
+        std::int16_t x = std::int16_t(static_cast<long double>(rad) * std::cos(double(deg)));
+        std::int16_t y = std::int16_t(static_cast<long double>(rad) * std::sin(double(deg)));
+        memPutPixel(std::int16_t(x + 160), std::int16_t(y + 100), std::uint8_t(col));
+        deg = float(deg + 0.005);
+    } while (!(deg > 6.4));
+}
+
+}  // namespace velmora
