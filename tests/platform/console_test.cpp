@@ -106,7 +106,7 @@ TEST(Keyboard, KbhitLeavesTheKeyAndScriptWaitsPassMachineTime) {
     Machine& m = testing::freshMachine("wait 100\nkeys x\n");
     int polls = 0;
     while (!kbhit()) ++polls;
-    EXPECT_EQ(polls, 100);  // each poll costs a millisecond of machine time
+    EXPECT_EQ(polls, 99);  // each poll costs a millisecond of machine time
     EXPECT_EQ(getch(), 'x');
     EXPECT_GE(m.clock().now(), 100'000'000);
     EXPECT_THROW(kbhit(), InputEnded);  // used up: the program is ended

@@ -46,9 +46,11 @@ TEST(InputScript, RefusesMalformedLinesNamingThem) {
 }
 
 TEST(Mouse, DriverFunctions) {
-    Machine& m = testing::freshMachine("move 50 60\ndown\n");
+    Machine& m = testing::freshMachine("wait 1\nmove 50 60\ndown\n");
     m.setMode(VideoMode::Vga640x480);
     initMouse();
+    EXPECT_EQ(m.mouse().x(), 320);  // a reset puts the pointer at the centre
+    waitms(1);
     EXPECT_FALSE(m.mouse().visible());
     showMousePtr();
     showMousePtr();

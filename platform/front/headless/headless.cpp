@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <type_traits>
 
+#include "velmora/fonts/cp437.hpp"
 #include "velmora/pc/front_ends.hpp"
 #include "velmora/pc/machine.hpp"
 
@@ -20,8 +21,15 @@ namespace velmora {
 
 namespace {
 
-void copyToStdout(std::string_view s) {
+// The transcript is UTF-8, so that CP437's box and block characters read as
+// they looked on the screen.
+void copyToStdout(std::string_view text) {
     static bool broken = false;
+    std::string s;
+    for (char c : text) {
+        if (std::uint8_t(c) < 128) s += c;
+        else s += fonts::cp437ToUtf8(std::uint8_t(c));
+    }
     if (broken) return;
     std::size_t done = 0;
     while (done < s.size()) {

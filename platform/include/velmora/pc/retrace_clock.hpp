@@ -29,7 +29,14 @@ public:
     double hz() const { return 1e9 / period_; }
 
     // Index of the frame under way at time t (retrace at its start).
-    std::int64_t frameAt(Nanos t) const { return std::int64_t(std::floor((t - origin_) / period_)); }
+    std::int64_t frameAt(Nanos t) const {
+        // Frame starts are rounded to whole nanoseconds; keep the index in
+        // step with them so that t == frameStart(k) always lies in frame k.
+        auto k = std::int64_t(std::floor((t - origin_) / period_));
+        if (frameStart(k + 1) <= t) ++k;
+        else if (frameStart(k) > t) --k;
+        return k;
+    }
     Nanos frameStart(std::int64_t k) const { return origin_ + Nanos(std::llround(k * period_)); }
     Nanos nextFrameStart(Nanos t) const { return frameStart(frameAt(t) + 1); }
     bool inRetrace(Nanos t) const { return t - frameStart(frameAt(t)) < retrace_; }
