@@ -13,13 +13,13 @@ std::set<int> coloursOf(const IndexedImage& img) { return {img.pixels.begin(), i
 int at(const IndexedImage& img, int x, int y) { return img.pixels[std::size_t(y) * img.width + x]; }
 
 // Runs choice `n` with `keys` typed for it, then ends at the menu.
-Run demo(int n, const std::string& keys, const std::string& name, const std::string& speed = "max") {
+ProgramRun demo(int n, const std::string& keys, const std::string& name, const std::string& speed = "max") {
     return runHeadless(EXAMPLES_PROGRAM, "keys " + std::to_string(n) + "\\n" + keys + "10\\n\n",
                        std::string(EXAMPLES_VARIANT "-pic-") + name, "", {"VELMORA_SPEED=" + speed});
 }
 
 TEST(Pictures, BresenhamLinesWrapAtTheLeftEdge) {
-    Run run = demo(1, "xxx", "line");
+    ProgramRun run = demo(1, "xxx", "line");
     IndexedImage img = run.image(6);
     EXPECT_EQ(coloursOf(img), (std::set<int>{0, 1, 5, 10, 15, 20, 25, 30, 35}));
     // Ends on x = 320 appear at the left edge, one row lower.
@@ -30,26 +30,27 @@ TEST(Pictures, BresenhamLinesWrapAtTheLeftEdge) {
 }
 
 TEST(Pictures, AntialiasedLinesCoverTheAliasedOnes) {
-    Run run = demo(3, "xxxx", "aaline");
+    ProgramRun run = demo(3, "xxxx", "aaline");
     EXPECT_EQ(coloursOf(run.image(6)), (std::set<int>{0, 1}));
     IndexedImage bands = run.image(7);
     std::set<int> used = coloursOf(bands);
     for (int c : {30, 40, 50}) EXPECT_TRUE(used.count(c)) << c;
     for (int c : used) EXPECT_TRUE(c == 0 || c == 1 || c == 30 || c == 40 || c == 50) << c;
-    EXPECT_EQ(at(bands, 0, 100), 30);  // the horizontal band: 50, 40, 30, 40, 50
-    EXPECT_EQ(at(bands, 0, 99), 40);
-    EXPECT_EQ(at(bands, 0, 102), 50);
+    const int band[5] = {50, 40, 30, 40, 50};  // the horizontal band across row 100
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(at(bands, 20, 98 + k), band[k]) << k;
 }
 
 TEST(Pictures, CircleWithAKeyTypedAheadSkipsTheAnimation) {
-    Run run = demo(2, "xxx", "circle-ahead");
+    ProgramRun run = demo(2, "xxx", "circle-ahead");
     IndexedImage img = run.image(6);
     EXPECT_EQ(coloursOf(img), (std::set<int>{0, 17}));
     EXPECT_EQ(at(img, 240, 100), 17);
 }
 
 TEST(Pictures, CircleAnimationEndedByAKey) {
-    Run run = runHeadless(EXAMPLES_PROGRAM, "keys 2\\nx\nwait 2500\nkeys kx10\\n\n", EXAMPLES_VARIANT "-pic-circle-anim");
+    // The script's clock starts with the program: the title takes about 28 s.
+    ProgramRun run = runHeadless(EXAMPLES_PROGRAM, "keys 2\\nx\nwait 31000\nkeys kx10\\n\n",
+                                 EXAMPLES_VARIANT "-pic-circle-anim");
     EXPECT_EQ(run.status, 0);
     IndexedImage img = run.image(6);
     EXPECT_EQ(coloursOf(img), (std::set<int>{0, 17, 64}));  // a finished pass: radii 15..77 all in colour 64
@@ -59,10 +60,13 @@ TEST(Pictures, CircleAnimationEndedByAKey) {
 }
 
 TEST(Pictures, SurfaceIsGradedFromTheCentre) {
-    Run run = demo(4, "xxxx", "surface");
+    ProgramRun run = demo(4, "xxxx", "surface");
     EXPECT_EQ(coloursOf(run.image(6)), (std::set<int>{0, 1}));
     IndexedImage img = run.image(7);
-    for (int y = 0; y < 200; ++y) ASSERT_EQ(at(img, 160, y), 1) << y;
+    // The centre line is colour 1 where the next lines of the fan, which
+    // lean in towards the bottom, have not covered it.
+    for (int y = 0; y < 100; ++y) ASSERT_EQ(at(img, 160, y), 1) << y;
+    EXPECT_EQ(at(img, 160, 199), 2);
     EXPECT_EQ(at(img, 97, 0), 64);
     EXPECT_EQ(at(img, 223, 0), 64);
     EXPECT_EQ(at(img, 96, 0), 0);
@@ -84,9 +88,12 @@ TEST(Pictures, ShadingStemColoursAndPalettes) {
             EXPECT_EQ(at(img, 161 + q, 125), c.stem[q]) << q;
         }
         std::set<int> used = coloursOf(img);
-        if (c.choice == 5) EXPECT_EQ(used, (std::set<int>{0, 1, 9, 17, 25, 33, 41, 49, 57}));
-        if (c.choice == 6)
+        if (c.choice == 5) {
+            EXPECT_EQ(used, (std::set<int>{0, 1, 9, 17, 25, 33, 41, 49, 57}));
+        }
+        if (c.choice == 6) {
             for (int k = 0; k <= 64; ++k) EXPECT_TRUE(used.count(k)) << k;
+        }
         if (c.choice == 7) {
             std::set<int> stem;
             for (int y = 101; y <= 150; ++y)
@@ -100,7 +107,7 @@ TEST(Pictures, ShadingStemColoursAndPalettes) {
 }
 
 TEST(Pictures, Reflection2DMirrorsAboutTheAxis) {
-    Run run = demo(8, "xxxx", "reflect2d");
+    ProgramRun run = demo(8, "xxxx", "reflect2d");
     IndexedImage first = run.image(6), second = run.image(7);
     int minX = 320, maxX = -1, leftMin = 320, leftMax = -1;
     for (int y = 0; y < 200; ++y)
@@ -120,7 +127,7 @@ TEST(Pictures, Reflection2DMirrorsAboutTheAxis) {
 }
 
 TEST(Pictures, Reflection3DHorizonAndFloor) {
-    Run run = demo(9, "xxxx", "reflect3d");
+    ProgramRun run = demo(9, "xxxx", "reflect3d");
     for (int n : {6, 7}) {
         IndexedImage img = run.image(n);
         EXPECT_EQ(at(img, 10, 120), 50);
@@ -147,7 +154,7 @@ TEST(Pictures, RampFollowsTheBuild) {
 }
 
 TEST(Pictures, TitleEndsWithTheFadedLogo) {
-    Run run = runHeadless(EXAMPLES_PROGRAM, "keys 10\\n\n", EXAMPLES_VARIANT "-title", "", {"VELMORA_SPEED=max"});
+    ProgramRun run = runHeadless(EXAMPLES_PROGRAM, "keys 10\\n\n", EXAMPLES_VARIANT "-title", "", {"VELMORA_SPEED=max"});
     IndexedImage logo = run.image(2);  // taken as the title switches to text
     const int greens[9] = {0, 30, 14, 9, 6, 5, 4, 3, 1};
     for (int i = 1; i <= 8; ++i)

@@ -19,7 +19,7 @@ int occurrences(const std::string& text, const std::string& what) {
 std::string menuScreen() { return screenOf(menuStrings); }
 
 TEST(ExamplesMenu, InvalidChoicesAndTheEnd) {
-    Run run = runHeadless(EXAMPLES_PROGRAM, "keys 0\\n11\\nabc\\n99999\\n10\\n\n", EXAMPLES_VARIANT "-menu",
+    ProgramRun run = runHeadless(EXAMPLES_PROGRAM, "keys 0\\n11\\nabc\\n99999\\n10\\n\n", EXAMPLES_VARIANT "-menu",
                           "", {"VELMORA_SPEED=max"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(occurrences(run.transcript, "**************************EXAMPLES************************"), 5);
@@ -34,7 +34,7 @@ TEST(ExamplesMenu, InvalidChoicesAndTheEnd) {
 
 TEST(ExamplesMenu, SeveralNumbersOnOneLineAndBlankLines) {
     // "5 10" runs the flat shading and then ends, without another line typed.
-    Run run = runHeadless(EXAMPLES_PROGRAM, "keys \\n\\n5 10\\n\nkeys abc\n", EXAMPLES_VARIANT "-oneline", "",
+    ProgramRun run = runHeadless(EXAMPLES_PROGRAM, "keys \\n\\n5 10\\n\nkeys abc\n", EXAMPLES_VARIANT "-oneline", "",
                           {"VELMORA_SPEED=max"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(occurrences(run.transcript, "'Flat Shading'"), 1);
@@ -42,7 +42,7 @@ TEST(ExamplesMenu, SeveralNumbersOnOneLineAndBlankLines) {
 }
 
 TEST(ExamplesMenu, EndOfInputEndsCleanly) {
-    Run run = runHeadless(EXAMPLES_PROGRAM, "keys 4\\n\n", EXAMPLES_VARIANT "-eof", "", {"VELMORA_SPEED=max"});
+    ProgramRun run = runHeadless(EXAMPLES_PROGRAM, "keys 4\\n\n", EXAMPLES_VARIANT "-eof", "", {"VELMORA_SPEED=max"});
     EXPECT_EQ(run.status, 0);
 }
 
@@ -50,7 +50,7 @@ TEST(ExamplesDemonstrations, TextsAndKeys) {
     for (const DemoTexts& d : demoTexts) {
         SCOPED_TRACE(d.name);
         std::string script = "keys " + std::to_string(d.choice) + "\\n" + std::string(d.keys, 'x') + "10\\n\n";
-        Run run = runHeadless(EXAMPLES_PROGRAM, script, std::string(EXAMPLES_VARIANT "-") + d.name, "",
+        ProgramRun run = runHeadless(EXAMPLES_PROGRAM, script, std::string(EXAMPLES_VARIANT "-") + d.name, "",
                               {"VELMORA_SPEED=max"});
         EXPECT_EQ(run.status, 0);
         // Exactly its keys: one fewer leaves a key in the menu's number, one

@@ -17,7 +17,7 @@
 
 namespace velmora::testing {
 
-struct Run {
+struct ProgramRun {
     int status = -1;         // exit status, or -1 if it did not exit normally
     std::string transcript;  // its standard output
     std::string snapshots;   // the folder of its snapshots
@@ -47,10 +47,10 @@ struct Run {
 };
 
 // `program` with the input script `script`; `extraEnv` as NAME=VALUE lines.
-inline Run runHeadless(const std::string& program, const std::string& script, const std::string& name,
+inline ProgramRun runHeadless(const std::string& program, const std::string& script, const std::string& name,
                        const std::string& workDir = "", const std::vector<std::string>& extraEnv = {}) {
     namespace fs = std::filesystem;
-    Run run;
+    ProgramRun run;
     fs::path base = fs::temp_directory_path() / ("velmora-run-" + std::to_string(::getpid()) + "-" + name);
     fs::remove_all(base);
     fs::create_directories(base / "snap");

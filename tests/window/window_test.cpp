@@ -1,0 +1,177 @@
+// The window front end in a real window: Xvfb is the display, xdotool the
+// user. What the window shows must be what the machine holds, in the right
+// place and colours; keys, the mouse, the host keys and the close button must
+// reach the program; and closing must end it with status 0.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+#include "velmora/pc/front_ends.hpp"
+#include "velmora/pc/snapshot.hpp"
+#include "x_session.hpp"
+
+namespace velmora::xtest {
+namespace {
+
+constexpr std::uint32_t black = 0x000000, lightGrey = 0xAAAAAA, white = 0xFFFFFF, blue = 0x0000AA;
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!windowBuilt()) GTEST_SKIP() << "this build has no window front end";
+        if (onPath("Xvfb").empty()) GTEST_SKIP() << "Xvfb is not installed";
+        for (const char* tool : {"xdotool", "xwd", "convert"}) ASSERT_NE(onPath(tool), "") << tool << " is needed";
+        dir = (std::filesystem::temp_directory_path() / ("velmora-window-" + std::to_string(::getpid()))).string();
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        x = std::make_unique<XSession>();
+    }
+    void TearDown() override {
+        x.reset();
+        if (!dir.empty()) std::filesystem::remove_all(dir);
+    }
+
+    // Takes screenshots until `done` holds of one, or `seconds` pass.
+    template <class Done>
+    Screenshot waitForScreen(int seconds, Done done) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        Screenshot s;
+        do {
+            s = x->screenshot();
+            if (s.width && done(s)) return s;
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        } while (std::chrono::steady_clock::now() < end && !::testing::Test::HasFailure());
+        ADD_FAILURE() << "the window never showed what was expected; the program said:\n" << x->output();
+        return s;
+    }
+
+    bool titleShows(const std::string& text) {
+        for (int i = 0; i < 40; ++i, std::this_thread::sleep_for(std::chrono::milliseconds(250)))
+            if (x->title().find(text) != std::string::npos) return true;
+        return false;
+    }
+
+    void moveMouse(int wx, int wy) {
+        run("xdotool mousemove --window " + std::to_string(x->window()) + " " + std::to_string(wx) + " " +
+            std::to_string(wy));
+    }
+
+    std::string dir;
+    std::unique_ptr<XSession> x;
+};
+
+std::string row(const Screenshot& s, int r) { return readTextRow(s, r, lightGrey, black); }
+
+const std::string stars = "**************************EXAMPLES************************";
+
+TEST_F(WindowTest, ExamplesShowTheirMenuTakeKeysWriteScreenshotsAndCloseWithTheWindow) {
+    x->start(VELMORA_EXAMPLES, dir, {"VELMORA_DISPLAY=window", "VELMORA_SPEED=max"});
+    ASSERT_NE(x->window(), 0u) << x->output();
+
+    // The title sequence runs on retrace waits, which take real time.
+    Screenshot menu = waitForScreen(150, [](const Screenshot& s) { return row(s, 0) == stars; });
+    int off = 0;
+    EXPECT_EQ(readTextRow(menu, 0, lightGrey, black, &off), stars);
+    EXPECT_EQ(off, 0) << "pixels of the menu's first row that are neither light grey nor black";
+    EXPECT_EQ(row(menu, 2), " ( 1 ) Bresenham Line Algorithm");
+    EXPECT_EQ(row(menu, 20), " ( 10 ) Bye Bye..................");
+    EXPECT_EQ(row(menu, 24).substr(0, 24), "    What is your choice?");
+
+    x->keys("1 Return");
+    waitForScreen(20, [](const Screenshot& s) { return row(s, 0) == " This is an Example of Bresenham Line Algorithm"; });
+
+    // The lines in mode 13h: wait until the picture has colour in it.
+    x->keys("space");
+    Screenshot lines = waitForScreen(20, [](const Screenshot& s) {
+        int coloured = 0;
+        for (std::uint32_t p : s.pixels) coloured += p != black && p != lightGrey;
+        return coloured > 1000;
+    });
+
+    x->keys("ctrl+F5");
+    ASSERT_TRUE(x->waitForOutput("screenshot written to " + dir + "/velmora-0001.png", 10)) << x->output();
+    EXPECT_TRUE(titleShows("screenshot velmora-0001.png")) << x->title();
+    IndexedImage shot;
+    std::string error;
+    ASSERT_TRUE(readPng(dir + "/velmora-0001.png", shot, &error)) << error;
+    ASSERT_EQ(shot.width, 320);
+    ASSERT_EQ(shot.height, 200);
+    // Every pixel of the mode, at the centre of where the window shows it.
+    lines = x->screenshot();
+    Picture pic{window::letterbox(lines.width, lines.height), 320, 200};
+    int wrong = 0, lit = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int xx = 0; xx < 320; ++xx) {
+            auto c = shot.palette[shot.pixels[xx + 320 * y]];
+            std::uint32_t want = std::uint32_t(c[0]) << 16 | c[1] << 8 | c[2];
+            wrong += lines.at(pic.sx(xx), pic.sy(y)) != want;
+            lit += want != black;
+        }
+    EXPECT_EQ(wrong, 0) << "of 64000 pixels differ from the screenshot file";
+    EXPECT_GT(lit, 1000);
+
+    // Halving unlimited speed gives the fastest finite one; doubling that, unlimited again.
+    x->keys("ctrl+F11");
+    EXPECT_TRUE(titleShows("speed 6246400 pixels/frame")) << x->title();
+    x->keys("ctrl+F12");
+    EXPECT_TRUE(titleShows("speed unlimited")) << x->title();
+
+    x->keys("space");
+    waitForScreen(20,
+                  [](const Screenshot& s) { return row(s, 1) == " You saw lines of different colors in all directions"; });
+
+    x->closeWindow();
+    EXPECT_EQ(x->waitForExit(15), 0) << x->output();
+}
+
+TEST_F(WindowTest, KeysAndTheMouseReachTheProgramInItsOwnCodesAndPixels) {
+    x->start(VELMORA_PROBE, dir, {"VELMORA_DISPLAY=window"});
+    ASSERT_TRUE(x->waitForOutput("ready\n", 30)) << x->output();
+    Screenshot s = waitForScreen(10, [](const Screenshot& s) { return s.at(s.width / 2, s.height / 2) == blue; });
+    Picture pic{window::letterbox(s.width, s.height), 320, 200};
+
+    moveMouse(pic.sx(80), pic.sy(50));
+    EXPECT_TRUE(x->waitForOutput("mouse 0 80 50\n", 10)) << x->output();
+    run("xdotool mousedown 1");
+    EXPECT_TRUE(x->waitForOutput("mouse 1 80 50\n", 10)) << x->output();
+    run("xdotool mouseup 1 mousedown 3");
+    EXPECT_TRUE(x->waitForOutput("mouse 2 80 50\n", 10)) << x->output();
+    run("xdotool mouseup 3");
+    // The driver's arrow, drawn by the machine with its hot spot there.
+    s = waitForScreen(10, [&](const Screenshot& s) { return s.at(pic.sx(81), pic.sy(52)) == white; });
+    EXPECT_EQ(s.at(pic.sx(80), pic.sy(50)), black);
+    EXPECT_EQ(s.at(pic.sx(79), pic.sy(50)), blue);
+
+    x->keys("a shift+a Up F12 Return BackSpace Tab Escape ctrl+a KP_Home");
+    EXPECT_TRUE(x->waitForOutput("key 97\nkey 65\nkey 0\nkey 72\nkey 0\nkey 134\nkey 13\nkey 8\nkey 9\nkey 27\n"
+                                 "key 1\nkey 0\nkey 71\n",
+                                 10))
+        << x->output();
+    run("xdotool type --delay 40 \xC3\xA9");  // U+00E9, CP437 130
+    EXPECT_TRUE(x->waitForOutput("key 130\n", 10)) << x->output();
+
+    // A taller window: the 4:3 picture with black bars above and below, and
+    // the mouse still in the mode's pixels. (Alt+Enter needs a window manager
+    // to go full screen, which Xvfb alone does not have.)
+    run("xdotool windowsize " + std::to_string(x->window()) + " 1280 1024");
+    s = waitForScreen(10, [](const Screenshot& s) { return s.height == 1024 && s.at(640, 16) == black; });
+    pic = Picture{window::letterbox(s.width, s.height), 320, 200};
+    EXPECT_EQ(pic.rect, (window::Rect{0, 32, 1280, 960}));
+    EXPECT_EQ(s.at(640, 31), black);
+    EXPECT_EQ(s.at(640, 32), blue);
+    EXPECT_EQ(s.at(640, 991), blue);
+    EXPECT_EQ(s.at(640, 992), black);
+    moveMouse(pic.sx(300), pic.sy(190));
+    EXPECT_TRUE(x->waitForOutput("mouse 0 300 190\n", 10)) << x->output();
+    moveMouse(1279, 1023);
+    EXPECT_TRUE(x->waitForOutput("mouse 0 319 199\n", 10)) << x->output();
+
+    x->keys("ctrl+c");
+    EXPECT_EQ(x->waitForExit(15), 0) << x->output();
+}
+
+}  // namespace
+}  // namespace velmora::xtest

@@ -1,0 +1,239 @@
+#include "x_session.hpp"
+
+#include <X11/Xlib.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <thread>
+
+#include "velmora/fonts/cp437.hpp"
+
+namespace velmora::xtest {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+Clock::time_point after(int seconds) { return Clock::now() + std::chrono::seconds(seconds); }
+
+void stop(int& pid, int signal) {
+    if (pid <= 0) return;
+    ::kill(pid, signal);
+    ::waitpid(pid, nullptr, 0);
+    pid = -1;
+}
+
+// A binary PPM (P6) as ImageMagick writes it: a header of four fields,
+// perhaps with '#' comment lines, then the pixels.
+bool parsePpm(const std::string& data, Screenshot& s) {
+    std::size_t at = 0;
+    auto field = [&] {
+        while (at < data.size() && (std::isspace(std::uint8_t(data[at])) || data[at] == '#'))
+            if (data[at] == '#') at = data.find('\n', at) == std::string::npos ? data.size() : data.find('\n', at);
+            else ++at;
+        std::size_t start = at;
+        while (at < data.size() && !std::isspace(std::uint8_t(data[at]))) ++at;
+        return data.substr(start, at - start);
+    };
+    if (field() != "P6") return false;
+    s.width = std::atoi(field().c_str());
+    s.height = std::atoi(field().c_str());
+    if (field() != "255" || s.width <= 0 || s.height <= 0) return false;
+    std::size_t start = at + 1, n = std::size_t(s.width) * s.height;
+    if (data.size() < start + 3 * n) return false;
+    s.pixels.resize(n);
+    auto* p = reinterpret_cast<const unsigned char*>(data.data() + start);
+    for (std::size_t i = 0; i < n; ++i, p += 3) s.pixels[i] = std::uint32_t(p[0]) << 16 | p[1] << 8 | p[2];
+    return true;
+}
+
+}  // namespace
+
+std::string onPath(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::istringstream dirs(path ? path : "");
+    for (std::string dir; std::getline(dirs, dir, ':');) {
+        std::string full = dir + "/" + name;
+        if (!dir.empty() && ::access(full.c_str(), X_OK) == 0) return full;
+    }
+    return "";
+}
+
+std::string run(const std::string& command, int seconds) {
+    std::string full = "timeout " + std::to_string(seconds) + " sh -c '" + command + "' 2>/dev/null";
+    FILE* f = ::popen(full.c_str(), "r");
+    if (!f) return "";
+    std::string out;
+    char buf[65536];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) out.append(buf, n);
+    ::pclose(f);
+    return out;
+}
+
+std::string readTextRow(const Screenshot& s, int row, std::uint32_t fg, std::uint32_t bg, int* off) {
+    Picture pic{window::letterbox(s.width, s.height), 640, 400};
+    std::string text;
+    if (off) *off = 0;
+    for (int col = 0; col < 80; ++col) {
+        std::uint8_t seen[16] = {};
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 8; ++x) {
+                std::uint32_t p = s.at(pic.sx(col * 8 + x), pic.sy(row * 16 + y));
+                if (p == fg) seen[y] |= 0x80 >> x;
+                else if (p != bg && off) ++*off;
+            }
+        // Printable ASCII first, so that a blank cell reads as a space.
+        int best = ' ', bestMiss = 1 << 30;
+        for (int k = 0; k < 256; ++k) {
+            int code = (k + 32) % 256, miss = 0;
+            for (int y = 0; y < 16; ++y) miss += __builtin_popcount(seen[y] ^ fonts::cp437Glyphs[code][y]);
+            if (miss < bestMiss) best = code, bestMiss = miss;
+        }
+        text += char(best);
+    }
+    return text.erase(text.find_last_not_of(' ') + 1);
+}
+
+XSession::XSession() {
+    // Xvfb picks a free display itself and writes its number to -displayfd.
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    xvfbPid_ = ::fork();
+    if (xvfbPid_ == 0) {
+        ::close(fds[0]);
+        int devnull = ::open("/dev/null", O_WRONLY);
+        ::dup2(devnull, 1);
+        ::dup2(devnull, 2);
+        std::string fd = std::to_string(fds[1]);
+        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                 nullptr);
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    while (number.find('\n') == std::string::npos && ::poll(&p, 1, 15000) > 0) {
+        char c[16];
+        ssize_t n = ::read(fds[0], c, sizeof c);
+        if (n <= 0) break;
+        number.append(c, std::size_t(n));
+    }
+    ::close(fds[0]);
+    if (number.find('\n') == std::string::npos) return;
+    display_ = std::atoi(number.c_str());
+    ::setenv("DISPLAY", (":" + std::to_string(display_)).c_str(), 1);
+}
+
+XSession::~XSession() {
+    stop(programPid_, SIGKILL);
+    if (outputFd_ >= 0) ::close(outputFd_);
+    stop(xvfbPid_, SIGTERM);
+}
+
+void XSession::start(const std::string& program, const std::string& dir, const std::vector<std::string>& env) {
+    ASSERT_GE(display_, 0) << "Xvfb did not start";
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    programPid_ = ::fork();
+    if (programPid_ == 0) {
+        ::close(fds[0]);
+        ::dup2(fds[1], 2);
+        int devnull = ::open("/dev/null", O_RDWR);
+        ::dup2(devnull, 0);
+        ::dup2(devnull, 1);
+        if (::chdir(dir.c_str()) != 0) ::_exit(126);
+        for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
+        ::execl(program.c_str(), program.c_str(), nullptr);
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    outputFd_ = fds[0];
+    ::fcntl(outputFd_, F_SETFL, O_NONBLOCK);
+}
+
+void XSession::readOutput(int ms) {
+    pollfd p{outputFd_, POLLIN, 0};
+    if (outputFd_ < 0 || ::poll(&p, 1, ms) <= 0) return;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(outputFd_, buf, sizeof buf)) > 0;) output_.append(buf, std::size_t(n));
+}
+
+bool XSession::waitForOutput(const std::string& text, int seconds) {
+    for (auto end = after(seconds); Clock::now() < end;) {
+        readOutput(100);
+        std::size_t at = output_.find(text, seen_);
+        if (at != std::string::npos) {
+            seen_ = at + text.size();
+            return true;
+        }
+        if (programPid_ > 0 && ::waitpid(programPid_, nullptr, WNOHANG) == programPid_) {
+            programPid_ = -1;
+            readOutput(0);
+            return output_.find(text, seen_) != std::string::npos;
+        }
+    }
+    return false;
+}
+
+int XSession::waitForExit(int seconds) {
+    for (auto end = after(seconds); Clock::now() < end;) {
+        readOutput(50);
+        int status = 0;
+        if (programPid_ > 0 && ::waitpid(programPid_, &status, WNOHANG) == programPid_) {
+            programPid_ = -1;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+    }
+    return -1;
+}
+
+unsigned long XSession::window(int seconds) {
+    if (window_) return window_;
+    for (auto end = after(seconds); !window_ && Clock::now() < end;) {
+        window_ = std::strtoul(run("xdotool search --name Velmora | head -n 1").c_str(), nullptr, 10);
+        if (!window_) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    if (window_) run("xdotool windowfocus " + std::to_string(window_));
+    return window_;
+}
+
+Screenshot XSession::screenshot() {
+    Screenshot s;
+    std::string ppm = run("xwd -silent -id " + std::to_string(window()) + " | convert xwd:- ppm:-");
+    if (!parsePpm(ppm, s)) ADD_FAILURE() << "no screenshot of the window (xwd | convert gave " << ppm.size() << " bytes)";
+    return s;
+}
+
+std::string XSession::title() {
+    std::string t = run("xdotool getwindowname " + std::to_string(window()));
+    return t.erase(t.find_last_not_of('\n') + 1);
+}
+
+void XSession::keys(const std::string& xdotoolKeys) {
+    run("xdotool windowfocus " + std::to_string(window()) + " key --delay 40 " + xdotoolKeys);
+}
+
+void XSession::closeWindow() {
+    Display* d = XOpenDisplay(nullptr);
+    ASSERT_NE(d, nullptr);
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window();
+    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, window(), False, NoEventMask, &e);
+    XCloseDisplay(d);
+}
+
+}  // namespace velmora::xtest

@@ -1,0 +1,76 @@
+// A virtual X display (Xvfb) with one program running in it, and the means to
+// look at its window and type into it: xdotool for keys and the mouse, xwd and
+// ImageMagick's convert for screenshots, Xlib for the close button.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "letterbox.hpp"
+
+namespace velmora::xtest {
+
+// The full path of a program on PATH, or "" when there is none.
+std::string onPath(const std::string& name);
+
+// Runs a shell command (under `timeout`) and returns what it printed.
+std::string run(const std::string& command, int seconds = 20);
+
+struct Screenshot {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;  // 0xRRGGBB
+    std::uint32_t at(int x, int y) const { return pixels[std::size_t(y) * width + x]; }
+};
+
+// A program's picture of w x h pixels shown letterboxed in a screenshot of
+// its whole window: the window point at the centre of picture pixel (x, y).
+struct Picture {
+    window::Rect rect;
+    int w, h;
+    int sx(double x) const { return rect.x + int((x + 0.5) * rect.w / w); }
+    int sy(double y) const { return rect.y + int((y + 0.5) * rect.h / h); }
+};
+
+// Row `row` of a text-mode window read back through the 8x16 font: each cell
+// is the character whose glyph it shows. `off` counts sampled pixels that are
+// neither of the two colours.
+std::string readTextRow(const Screenshot& s, int row, std::uint32_t fg, std::uint32_t bg, int* off = nullptr);
+
+class XSession {
+public:
+    // Starts Xvfb on a free display; DISPLAY is set for everything after.
+    XSession();
+    ~XSession();
+    XSession(const XSession&) = delete;
+    XSession& operator=(const XSession&) = delete;
+
+    // Starts `program` in `dir` with the extra environment `env` ("NAME=value").
+    void start(const std::string& program, const std::string& dir, const std::vector<std::string>& env);
+    // Waits until the program's standard error contains `text` (after what an
+    // earlier wait found); false on timeout or when the program ended.
+    bool waitForOutput(const std::string& text, int seconds);
+    const std::string& output() const { return output_; }
+    // The exit status, or -1 if the program is still running after `seconds`.
+    int waitForExit(int seconds);
+
+    // The program's window (waits for it to appear).
+    unsigned long window(int seconds = 30);
+    Screenshot screenshot();
+    std::string title();
+    void keys(const std::string& xdotoolKeys);
+    // Asks the window to close, as a window manager's close button does.
+    void closeWindow();
+
+private:
+    void readOutput(int ms);
+
+    int display_ = -1;
+    int xvfbPid_ = -1, programPid_ = -1, outputFd_ = -1;
+    std::string output_;
+    std::size_t seen_ = 0;
+    unsigned long window_ = 0;
+};
+
+}  // namespace velmora::xtest
