@@ -65,3 +65,39 @@ TEST(ExamplesDemonstrations, TextsAndKeys) {
 
 }  // namespace
 }  // namespace velmora::testing
+
+namespace velmora::testing {
+namespace {
+
+std::string shell(const std::string& command, int& status) {
+    std::string out;
+    FILE* p = ::popen((command + " 2>&1").c_str(), "r");
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    int st = ::pclose(p);
+    status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return out;
+}
+
+TEST(ExamplesMenu, StandardInputIsTheKeyboardHeadless) {
+    int status = 0;
+    std::string out = shell("printf '0\\n11\\nabc\\n99999\\n10\\n' | VELMORA_DISPLAY=headless VELMORA_SPEED=max '" EXAMPLES_PROGRAM "'", status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(occurrences(out, "Invalid choice!!!"), 4);
+    EXPECT_EQ(occurrences(out, "What is your choice?"), 5);
+}
+
+TEST(InputScripts, AMalformedLineIsRefusedBeforeTheProgramStarts) {
+    std::string path = std::filesystem::temp_directory_path() / ("velmora-bad-" + std::to_string(::getpid()));
+    std::ofstream(path) << "keys 1\\n\nwait soon\n";
+    int status = 0;
+    std::string out = shell("VELMORA_INPUT='" + path + "' '" EXAMPLES_PROGRAM "'", status);
+    EXPECT_NE(status, 0);
+    EXPECT_NE(out.find(path + ", line 2: wait needs"), std::string::npos) << out;
+    EXPECT_EQ(out.find("EXAMPLES"), std::string::npos);  // nothing ran
+    std::filesystem::remove(path);
+}
+
+}  // namespace
+}  // namespace velmora::testing
