@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Velmora and runs every test: the normal build, then the same tests
-# under AddressSanitizer and UndefinedBehaviorSanitizer.
+# under AddressSanitizer and UndefinedBehaviorSanitizer, then the fuzzers for
+# a bounded time. VELMORA_QUICK=1 runs the normal build's tests alone.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -16,4 +17,5 @@ run_suite() {  # build folder, extra cmake arguments...
 run_suite "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 if [ -z "${VELMORA_QUICK:-}" ]; then
   run_suite "$root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON -DVELMORA_BENCH=OFF
+  "$root/scripts/fuzz.sh" 20
 fi
