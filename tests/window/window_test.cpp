@@ -43,7 +43,7 @@ protected:
             s = x->screenshot();
             if (s.width && done(s)) return s;
             std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        } while (std::chrono::steady_clock::now() < end && !::testing::Test::HasFailure());
+        } while (std::chrono::steady_clock::now() < end);
         ADD_FAILURE() << "the window never showed what was expected; the program said:\n" << x->output();
         return s;
     }
@@ -130,7 +130,7 @@ TEST_F(WindowTest, ExamplesShowTheirMenuTakeKeysWriteScreenshotsAndCloseWithTheW
 TEST_F(WindowTest, KeysAndTheMouseReachTheProgramInItsOwnCodesAndPixels) {
     x->start(VELMORA_PROBE, dir, {"VELMORA_DISPLAY=window"});
     ASSERT_TRUE(x->waitForOutput("ready\n", 30)) << x->output();
-    Screenshot s = waitForScreen(10, [](const Screenshot& s) { return s.at(s.width / 2, s.height / 2) == blue; });
+    Screenshot s = waitForScreen(10, [](const Screenshot& s) { return s.at(s.width / 4, s.height / 4) == blue; });
     Picture pic{window::letterbox(s.width, s.height), 320, 200};
 
     moveMouse(pic.sx(80), pic.sy(50));
@@ -156,17 +156,17 @@ TEST_F(WindowTest, KeysAndTheMouseReachTheProgramInItsOwnCodesAndPixels) {
     // A taller window: the 4:3 picture with black bars above and below, and
     // the mouse still in the mode's pixels. (Alt+Enter needs a window manager
     // to go full screen, which Xvfb alone does not have.)
-    run("xdotool windowsize " + std::to_string(x->window()) + " 1280 1024");
-    s = waitForScreen(10, [](const Screenshot& s) { return s.height == 1024 && s.at(640, 16) == black; });
+    run("xdotool windowsize " + std::to_string(x->window()) + " 1000 900");
+    s = waitForScreen(10, [](const Screenshot& s) { return s.height == 900 && s.at(500, 10) == black; });
     pic = Picture{window::letterbox(s.width, s.height), 320, 200};
-    EXPECT_EQ(pic.rect, (window::Rect{0, 32, 1280, 960}));
-    EXPECT_EQ(s.at(640, 31), black);
-    EXPECT_EQ(s.at(640, 32), blue);
-    EXPECT_EQ(s.at(640, 991), blue);
-    EXPECT_EQ(s.at(640, 992), black);
+    EXPECT_EQ(pic.rect, (window::Rect{0, 75, 1000, 750}));
+    EXPECT_EQ(s.at(500, 74), black);
+    EXPECT_EQ(s.at(500, 75), blue);
+    EXPECT_EQ(s.at(500, 824), blue);
+    EXPECT_EQ(s.at(500, 825), black);
     moveMouse(pic.sx(300), pic.sy(190));
     EXPECT_TRUE(x->waitForOutput("mouse 0 300 190\n", 10)) << x->output();
-    moveMouse(1279, 1023);
+    moveMouse(999, 899);
     EXPECT_TRUE(x->waitForOutput("mouse 0 319 199\n", 10)) << x->output();
 
     x->keys("ctrl+c");

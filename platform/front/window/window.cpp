@@ -1,0 +1,426 @@
+// Window front end: the virtual PC in one SDL2 window, as a PC monitor shows it.
+//
+// Needs: SDL2 (Debian: libsdl2-dev to build, libsdl2-2.0-0 to run) and a
+// display SDL can open (X11 or Wayland); without one, makeWindow says why and
+// the machine picks another front end.
+// Shows: the current mode at 4:3 (320x200 with pixels taller than wide), sharp
+// pixels, letterboxed in a resizable window; the text cursor blinks as the
+// VGA's does. The picture is drawn at each frame start, and only when it has
+// changed, so a program waiting at a key costs next to no CPU.
+// Input: typed characters become their CP437 codes (any layout, shift
+// included); Enter, Backspace, Tab, Esc and Ctrl+A..Z their control codes;
+// cursor keys, Home, End, Page Up/Down, Insert, Delete and F1..F12 two codes
+// (0, scan code); the mouse drives the mouse driver in the mode's pixels.
+// Host keys, which a DOS program never sees: Alt+Enter full screen, Ctrl+F5
+// screenshot (velmora-NNNN.png in the current folder), Ctrl+F11 / Ctrl+F12
+// half / double speed. Closing the window or Ctrl+C ends the program (status 0).
+// Cannot: show a picture while the program computes without letting machine
+// time pass (nothing is drawn between frame starts); give the scan codes that
+// Shift, Ctrl or Alt make of extended keys (Shift+F1 arrives as F1), or
+// Alt+letter codes; pass Alt+Enter, Ctrl+C, Ctrl+F5, Ctrl+F11, Ctrl+F12 to the
+// program.
+#include <SDL.h>
+#include <errno.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "letterbox.hpp"
+#include "velmora/fonts/cp437.hpp"
+#include "velmora/pc/frame.hpp"
+#include "velmora/pc/front_ends.hpp"
+#include "velmora/pc/machine.hpp"
+#include "velmora/pc/snapshot.hpp"
+
+namespace velmora {
+
+namespace {
+
+using window::letterbox;
+using window::Rect;
+
+// The VGA blinks the text cursor on a 16-frame cycle: 8 frames on, 8 off.
+constexpr std::uint64_t cursorHalfPeriod = 8;
+// Ctrl+F12 goes from here to unlimited, and Ctrl+F11 from unlimited to here:
+// at this speed a whole picture appears within a frame or two.
+constexpr std::uint32_t fastestFiniteSpeed = Machine::defaultSpeed << 10;
+constexpr Uint64 messageMs = 4000;
+
+std::uint32_t slower(std::uint32_t speed) {
+    if (speed == Machine::unlimitedSpeed) return fastestFiniteSpeed;
+    return speed > 1 ? speed / 2 : 1;
+}
+
+std::uint32_t faster(std::uint32_t speed) {
+    if (speed == Machine::unlimitedSpeed || speed >= fastestFiniteSpeed) return Machine::unlimitedSpeed;
+    return speed * 2;
+}
+
+struct ExtendedKeyOf {
+    SDL_Keycode sym;
+    ExtendedKey key;
+};
+
+const ExtendedKeyOf extendedKeys[] = {
+    {SDLK_UP, ExtendedKey::Up},         {SDLK_DOWN, ExtendedKey::Down},         {SDLK_LEFT, ExtendedKey::Left},
+    {SDLK_RIGHT, ExtendedKey::Right},   {SDLK_HOME, ExtendedKey::Home},         {SDLK_END, ExtendedKey::End},
+    {SDLK_PAGEUP, ExtendedKey::PageUp}, {SDLK_PAGEDOWN, ExtendedKey::PageDown}, {SDLK_INSERT, ExtendedKey::Insert},
+    {SDLK_DELETE, ExtendedKey::Delete}, {SDLK_F1, ExtendedKey::F1},             {SDLK_F2, ExtendedKey::F2},
+    {SDLK_F3, ExtendedKey::F3},         {SDLK_F4, ExtendedKey::F4},             {SDLK_F5, ExtendedKey::F5},
+    {SDLK_F6, ExtendedKey::F6},         {SDLK_F7, ExtendedKey::F7},             {SDLK_F8, ExtendedKey::F8},
+    {SDLK_F9, ExtendedKey::F9},         {SDLK_F10, ExtendedKey::F10},           {SDLK_F11, ExtendedKey::F11},
+    {SDLK_F12, ExtendedKey::F12},
+};
+
+// With Num Lock off the keypad is the cursor block, as on the PC.
+const ExtendedKeyOf keypadKeys[] = {
+    {SDLK_KP_8, ExtendedKey::Up},     {SDLK_KP_2, ExtendedKey::Down},     {SDLK_KP_4, ExtendedKey::Left},
+    {SDLK_KP_6, ExtendedKey::Right},  {SDLK_KP_7, ExtendedKey::Home},     {SDLK_KP_1, ExtendedKey::End},
+    {SDLK_KP_9, ExtendedKey::PageUp}, {SDLK_KP_3, ExtendedKey::PageDown}, {SDLK_KP_0, ExtendedKey::Insert},
+    {SDLK_KP_PERIOD, ExtendedKey::Delete},
+};
+
+template <std::size_t N>
+const ExtendedKeyOf* find(const ExtendedKeyOf (&table)[N], SDL_Keycode sym) {
+    for (const auto& k : table)
+        if (k.sym == sym) return &k;
+    return nullptr;
+}
+
+// The next character of SDL's UTF-8 text; advances p.
+char32_t nextCharacter(const char*& p) {
+    auto byte = [&] { return std::uint8_t(*p++); };
+    std::uint8_t b = byte();
+    if (b < 0x80) return b;
+    int more = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : 1;
+    char32_t c = b & (0x3F >> more);
+    while (more-- && (std::uint8_t(*p) & 0xC0) == 0x80) c = c << 6 | (byte() & 0x3F);
+    return c;
+}
+
+// The mouse driver's grid: text mode counts 640x200 (8x8 a cell), the
+// graphics modes their own pixels.
+void driverGrid(const Machine& m, int& w, int& h) {
+    if (m.mode() == VideoMode::Text80x25) w = 640, h = 200;
+    else w = m.width(), h = m.height();
+}
+
+std::string programName() {
+    const char* n = program_invocation_short_name;
+    return n && *n ? n : "velmora";
+}
+
+class WindowFront final : public FrontEnd {
+public:
+    WindowFront(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {}
+    ~WindowFront() override { release(); }
+
+    const char* name() const override { return "window"; }
+    bool realTime() const override { return true; }
+
+    void open(Machine& m) override { updateTitle(m); }
+
+    void present(Machine& m) override {
+        const bool cursorOn = m.framesShown() / cursorHalfPeriod % 2 == 0;
+        describe(m, cursorOn, state_);
+        if (state_ != shown_ || !texture_) {
+            state_.swap(shown_);
+            composeFrame(m, frame_, cursorOn);
+            upload();
+            draw();
+        }
+        const bool hide = m.mouse().visible() && m.mode() != VideoMode::Text80x25;
+        if (hide != hostPointerHidden_) {
+            SDL_ShowCursor(hide ? SDL_DISABLE : SDL_ENABLE);
+            hostPointerHidden_ = hide;
+        }
+        if (messageUntil_ && SDL_GetTicks64() >= messageUntil_) {
+            message_.clear();
+            messageUntil_ = 0;
+            updateTitle(m);
+        }
+    }
+
+    void pump(Machine& m) override {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) handle(m, e);
+        applySpeedChange(m);
+    }
+
+    void sleepUntil(Machine& m, RealTime until) override {
+        // Waiting in SDL_WaitEventTimeout sleeps in the kernel until an event
+        // or the deadline, so time passing costs no CPU.
+        while (true) {
+            auto left = until - std::chrono::steady_clock::now();
+            if (left <= std::chrono::nanoseconds(0)) break;
+            int ms = int(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+            SDL_Event e;
+            if (SDL_WaitEventTimeout(&e, ms)) handle(m, e);
+        }
+        applySpeedChange(m);
+    }
+
+    void close(Machine&) override { release(); }
+
+private:
+    // Everything the picture depends on, as bytes: when these are unchanged,
+    // so is the picture, and comparing them is far cheaper than composing it.
+    static void describe(const Machine& m, bool cursorOn, std::vector<std::uint8_t>& out) {
+        out.clear();
+        auto add = [&](const void* p, std::size_t n) {
+            auto b = static_cast<const std::uint8_t*>(p);
+            out.insert(out.end(), b, b + n);
+        };
+        const MouseDriver& mouse = m.mouse();
+        const bool pointer = mouse.visible() && m.mode() != VideoMode::Text80x25;
+        const int head[] = {int(m.mode()), pointer, pointer ? mouse.x() : 0, pointer ? mouse.y() : 0};
+        add(head, sizeof head);
+        switch (m.mode()) {
+        case VideoMode::Mode13h:
+            add(m.windowBytes().data(), 64000);
+            add(m.registers().all().data(), sizeof m.registers().all());
+            break;
+        case VideoMode::Vga640x480:
+            add(m.vga640().data(), m.vga640().size());
+            add(m.palette16().data(), sizeof m.palette16());
+            break;
+        case VideoMode::Text80x25: {
+            const TextScreen& t = m.text();
+            for (int r = 0; r < TextScreen::rows; ++r)
+                for (int c = 0; c < TextScreen::cols; ++c) add(&t.cell(r, c), sizeof(Cell));
+            const int cursor[] = {t.cursorRow(), t.cursorCol(), cursorOn};
+            add(cursor, sizeof cursor);
+            break;
+        }
+        }
+    }
+
+    void upload() {
+        if (!texture_ || textureW_ != frame_.width || textureH_ != frame_.height) {
+            if (texture_) SDL_DestroyTexture(texture_);
+            // RGB888 is SDL's 0x00RRGGBB, the layout composeFrame writes.
+            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, frame_.width,
+                                         frame_.height);
+            if (!texture_) {
+                std::fprintf(stderr, "velmora: window: cannot make a texture: %s\n", SDL_GetError());
+                return;
+            }
+            SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+            textureW_ = frame_.width, textureH_ = frame_.height;
+        }
+        SDL_UpdateTexture(texture_, nullptr, frame_.pixels.data(), frame_.width * 4);
+    }
+
+    void draw() {
+        if (!renderer_) return;
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        if (texture_) {
+            int w = 0, h = 0;
+            SDL_GetRendererOutputSize(renderer_, &w, &h);
+            Rect r = letterbox(w, h);
+            SDL_Rect dst{r.x, r.y, r.w, r.h};
+            SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+        }
+        SDL_RenderPresent(renderer_);
+    }
+
+    void handle(Machine& m, const SDL_Event& e) {
+        switch (e.type) {
+        case SDL_QUIT: std::exit(0);
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) std::exit(0);
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) draw();
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET: shown_.clear(); break;  // textures lost: upload again
+        case SDL_KEYDOWN: key(m, e.key); break;
+        case SDL_TEXTINPUT: typed(m, e.text.text); break;
+        case SDL_MOUSEMOTION: pointTo(m, e.motion.x, e.motion.y); break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            pointTo(m, e.button.x, e.button.y);
+            const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+            if (e.button.button == SDL_BUTTON_LEFT) m.mouse().setButton(0, down);
+            if (e.button.button == SDL_BUTTON_RIGHT) m.mouse().setButton(1, down);
+            break;
+        }
+        default: break;
+        }
+    }
+
+    void key(Machine& m, const SDL_KeyboardEvent& k) {
+        const SDL_Keycode sym = k.keysym.sym;
+        const Uint16 mod = k.keysym.mod;
+        const bool ctrl = mod & KMOD_CTRL, alt = mod & KMOD_ALT;
+        if (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER)) {
+            if (!k.repeat) toggleFullScreen();
+            return;
+        }
+        if (ctrl && !alt) {
+            if (sym == SDLK_c) std::exit(0);
+            if (sym == SDLK_F5) { if (!k.repeat) screenshot(m); return; }
+            if (sym == SDLK_F11) { if (!k.repeat) --speedSteps_; return; }
+            if (sym == SDLK_F12) { if (!k.repeat) ++speedSteps_; return; }
+            if (sym >= SDLK_a && sym <= SDLK_z) { m.keys().push(std::uint8_t(sym - SDLK_a + 1)); return; }
+        }
+        switch (sym) {
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: m.keys().push(13); return;
+        case SDLK_BACKSPACE: m.keys().push(8); return;
+        case SDLK_TAB: m.keys().push(9); return;
+        case SDLK_ESCAPE: m.keys().push(27); return;
+        default: break;
+        }
+        const ExtendedKeyOf* x = find(extendedKeys, sym);
+        if (!x && !(mod & KMOD_NUM)) x = find(keypadKeys, sym);
+        if (x) m.keys().pushExtended(x->key);
+    }
+
+    void typed(Machine& m, const char* utf8) {
+        // Left Alt with a letter is a DOS Alt code, which we do not give; the
+        // right Alt stays free as AltGr for the layouts that need it.
+        if (SDL_GetModState() & (KMOD_LALT | KMOD_CTRL)) return;
+        while (*utf8) {
+            int code = fonts::unicodeToCp437(nextCharacter(utf8));
+            if (code >= 0) m.keys().push(std::uint8_t(code));
+        }
+    }
+
+    void pointTo(Machine& m, int wx, int wy) {
+        int ww = 0, wh = 0, gw = 0, gh = 0;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        driverGrid(m, gw, gh);
+        window::Pixel p = window::pixelUnder(letterbox(ww, wh), wx, wy, gw, gh);
+        m.mouse().setPosition(p.x, p.y);
+    }
+
+    void toggleFullScreen() {
+        const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
+        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        draw();
+    }
+
+    void screenshot(const Machine& m) {
+        std::string stem;
+        for (int n = 1; n <= 9999 && stem.empty(); ++n) {
+            char name[32];
+            std::snprintf(name, sizeof name, "velmora-%04d", n);
+            std::string s = name;
+            if (::access((s + ".png").c_str(), F_OK) != 0 && ::access((s + ".txt").c_str(), F_OK) != 0) stem = s;
+        }
+        std::string error;
+        if (stem.empty()) {
+            error = "velmora-0001 to velmora-9999 are all taken";
+        } else if (writeScreenFiles(m, stem, &error)) {
+            char cwd[4096];
+            std::string where = ::getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" : "";
+            std::fprintf(stderr, "velmora: screenshot written to %s%s.png\n", where.c_str(), stem.c_str());
+            say(m, "screenshot " + stem + ".png");
+            return;
+        }
+        std::fprintf(stderr, "velmora: no screenshot: %s\n", error.c_str());
+        say(m, "no screenshot: " + error);
+    }
+
+    void applySpeedChange(Machine& m) {
+        if (!speedSteps_) return;
+        std::uint32_t s = m.speed();
+        for (; speedSteps_ > 0; --speedSteps_) s = faster(s);
+        for (; speedSteps_ < 0; ++speedSteps_) s = slower(s);
+        m.setSpeed(s);
+        speedChanged_ = true;
+        updateTitle(m);
+    }
+
+    void say(const Machine& m, std::string text) {
+        message_ = std::move(text);
+        messageUntil_ = SDL_GetTicks64() + messageMs;
+        updateTitle(m);
+    }
+
+    void updateTitle(const Machine& m) {
+        // Plain ASCII: SDL hands X11 titles over in the C library's locale, which
+        // is "C" for our programs, and non-ASCII titles come out garbled.
+        std::string title = "Velmora - " + programName();
+        if (speedChanged_) {
+            title += " - speed ";
+            title += m.speed() == Machine::unlimitedSpeed ? "unlimited" : std::to_string(m.speed()) + " pixels/frame";
+        }
+        if (!message_.empty()) title += " - " + message_;
+        SDL_SetWindowTitle(window_, title.c_str());
+    }
+
+    void release() {
+        if (texture_) SDL_DestroyTexture(texture_);
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (window_) {
+            SDL_DestroyWindow(window_);
+            SDL_Quit();
+        }
+        texture_ = nullptr, renderer_ = nullptr, window_ = nullptr;
+    }
+
+    SDL_Window* window_;
+    SDL_Renderer* renderer_;
+    SDL_Texture* texture_ = nullptr;
+    int textureW_ = 0, textureH_ = 0;
+    RgbFrame frame_;
+    std::vector<std::uint8_t> state_, shown_;
+    bool hostPointerHidden_ = false;
+    int speedSteps_ = 0;  // Ctrl+F12 presses less Ctrl+F11 presses not yet applied
+    bool speedChanged_ = false;  // from then on the title shows the speed
+    std::string message_;
+    Uint64 messageUntil_ = 0;
+};
+
+// Large enough to read the text comfortably, if the display has room for it
+// and the title bar.
+void defaultSize(int& w, int& h) {
+    w = 640, h = 480;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return;
+    const int sizes[][2] = {{1280, 960}, {960, 720}};
+    for (const auto& s : sizes)
+        if (s[0] <= usable.w && s[1] + 64 <= usable.h) {
+            w = s[0], h = s[1];
+            return;
+        }
+}
+
+}  // namespace
+
+bool windowBuilt() { return true; }
+
+std::unique_ptr<FrontEnd> makeWindow(std::string* whyNot) {
+    auto fail = [&](const std::string& what) -> std::unique_ptr<FrontEnd> {
+        if (whyNot) *whyNot = what + ": " + SDL_GetError();
+        SDL_Quit();
+        return nullptr;
+    };
+    // Ctrl+C in the terminal that started us should end the process at once,
+    // not become an SDL_QUIT event that waits for the next frame.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail("cannot open a display");
+    int w, h;
+    defaultSize(w, h);
+    SDL_Window* window = SDL_CreateWindow("Velmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) return fail("cannot open a window");
+    SDL_SetWindowMinimumSize(window, 320, 240);
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) {
+        SDL_DestroyWindow(window);
+        return fail("cannot draw in the window");
+    }
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderPresent(renderer);
+    return std::make_unique<WindowFront>(window, renderer);
+}
+
+}  // namespace velmora
