@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config      # the build
   libsdl2-dev                    # the window front end
-  libpng-dev                     # snapshots
+  libpng-dev libgif-dev          # snapshots and recordings
   libgtest-dev googletest        # the tests
   libbenchmark-dev               # the benchmarks
   xvfb xdotool x11-apps imagemagick  # the window test: a virtual X display, keys, screenshots

@@ -107,6 +107,10 @@ Machine& Machine::current() {
         options.snapshotDir = snapshotDirFromEnvironment();
         auto front = frontFromEnvironment();
         install(std::make_unique<Machine>(std::move(front), std::move(options)));
+        if (const char* record = env("VELMORA_RECORD")) {
+            std::string error;
+            if (!currentMachine->startRecording(record, &error)) refuse(error);
+        }
     }
     return *currentMachine;
 }

@@ -1,8 +1,10 @@
 #include "velmora/pc/machine.hpp"
 
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
+#include "velmora/pc/gif_recorder.hpp"
 #include "velmora/pc/snapshot.hpp"
 #include "velmora/seam.hpp"
 
@@ -21,6 +23,7 @@ Machine::Machine(std::unique_ptr<FrontEnd> front, Options options)
     regs_.load(defaultMode13Palette());
     mouse_.setScreen(640, 200);
     realBase_ = std::chrono::steady_clock::now();
+    pixelMeter.count = 0;
     updateMeterLimit();
     front_->open(*this);
 }
@@ -202,6 +205,7 @@ void Machine::advanceTo(RetraceClock::Nanos t) {
 
 void Machine::frameBegins() {
     ++frames_;
+    if (gif_) gif_->frame(*this, clock_.now());
     front_->present(*this);
     front_->pump(*this);
 }
@@ -261,10 +265,26 @@ void Machine::endOfInput() {
     std::exit(0);
 }
 
+bool Machine::startRecording(const std::string& path, std::string* error) {
+    stopRecording();
+    gif_ = GifRecorder::open(path, *this, error);
+    if (gif_) std::fprintf(stderr, "velmora: recording the screen to %s\n", path.c_str());
+    return gif_ != nullptr;
+}
+
+void Machine::stopRecording() {
+    if (!gif_) return;
+    bool ok = gif_->close(clock_.now());
+    if (ok) std::fprintf(stderr, "velmora: recorded %d frames to %s\n", gif_->framesWritten(), gif_->path().c_str());
+    else std::fprintf(stderr, "velmora: recording to %s failed (disk full?)\n", gif_->path().c_str());
+    gif_.reset();
+}
+
 void Machine::shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
     snapshot();
+    stopRecording();
     front_->close(*this);
 }
 

@@ -18,6 +18,8 @@
 
 namespace velmora {
 
+class GifRecorder;
+
 enum class VideoMode { Text80x25, Mode13h, Vga640x480 };
 
 // A log of what the kit did to the machine, in order (for tests and teaching).
@@ -109,6 +111,10 @@ public:
     void snapshot();
     int snapshotsTaken() const { return snapshotCount_; }
     void setRecorder(WriteLog* log);
+    // The screen as an animated GIF from now on; says where on standard error.
+    bool startRecording(const std::string& path, std::string* error = nullptr);
+    void stopRecording();
+    bool recording() const { return gif_ != nullptr; }
     [[noreturn]] void endOfInput();
     void shutdown();  // restores the host display; idempotent
 
@@ -137,6 +143,7 @@ private:
     std::uint32_t randState_ = 1;
     int snapshotCount_ = 0;
     WriteLog* recorder_ = nullptr;
+    std::unique_ptr<GifRecorder> gif_;
     // Real-time front ends: machine time `machineBase_` is wall-clock `realBase_`.
     RetraceClock::Nanos machineBase_ = 0;
     FrontEnd::RealTime realBase_{};

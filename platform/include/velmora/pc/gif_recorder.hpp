@@ -1,0 +1,47 @@
+// Recording the screen as an animated GIF: one frame per presented frame of
+// the display (identical frames run on as one), each with the colour
+// registers as they stood, so that palette-only animation shows.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "velmora/pc/snapshot.hpp"
+
+namespace velmora {
+
+class Machine;
+
+class GifRecorder {
+public:
+    // Opens `path`; the picture size is that of the mode shown now.
+    static std::unique_ptr<GifRecorder> open(const std::string& path, const Machine& m, std::string* error);
+    ~GifRecorder();
+    GifRecorder(const GifRecorder&) = delete;
+    GifRecorder& operator=(const GifRecorder&) = delete;
+
+    // The display began frame at machine time `now` (nanoseconds).
+    void frame(const Machine& m, std::int64_t now);
+    // Writes the last frame and closes the file; false when writing failed.
+    bool close(std::int64_t now);
+    const std::string& path() const { return path_; }
+    int framesWritten() const { return written_; }
+
+private:
+    GifRecorder() = default;
+    bool flush(std::int64_t until);
+
+    void* gif_ = nullptr;
+    std::string path_;
+    int width_ = 0, height_ = 0;
+    IndexedImage pending_;
+    bool hasPending_ = false;
+    std::int64_t pendingSince_ = 0;
+    std::int64_t centisecondsWritten_ = 0, start_ = 0;
+    int written_ = 0;
+    bool failed_ = false;
+};
+
+}  // namespace velmora
