@@ -219,9 +219,9 @@ TEST(StrokeScale, SizesFitTheScreens) {
         int x, limit;  // the text drawn at x must end before limit
     };
     const Row rows[] = {
-        {4, 4, 30, "", 0, 0},
-        {4, 5, 37, "Welcome to Velmora", 68, 630},
-        {2, 6, 12, "Gouraud Shading", 450, 636},
+        {4, 4, 19, "", 0, 0},
+        {4, 5, 24, "Welcome to Velmora", 68, 630},
+        {2, 6, 11, "Gouraud Shading", 450, 636},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << "font " << r.fontNumber << " size " << r.size);

@@ -281,10 +281,12 @@ int strokeTextWidth(const StrokeFont& font, double scale, std::string_view text)
 }
 
 double strokeScale(int fontNumber, int size) {
-    // Capitals of both faces are 21 units tall.  Gothic: size 4 -> 30 rows,
-    // size 5 -> 37 rows.  Small: size 6 -> 12 rows.
-    constexpr double kGothicPerSize = 11.0 / 32.0;
-    constexpr double kSmallPerSize = 7.0 / 80.0;
+    // Capitals of both faces are 21 units tall, descenders reach 7 more.
+    // Gothic: size 4 -> 19 rows (25 with descenders, inside a menu caption's
+    // hover band), size 5 -> 24 rows.  Small: size 6 -> 11 rows (14 with
+    // descenders, so lines 15 apart never touch).
+    constexpr double kGothicPerSize = 0.215;
+    constexpr double kSmallPerSize = 0.08;
     if (size < 1) return 0.0;
     switch (fontNumber) {
         case 4: return size * kGothicPerSize;
