@@ -97,6 +97,7 @@ std::uint8_t Machine::in(std::uint16_t port) {
 }
 
 void Machine::out(std::uint16_t port, std::uint8_t value) {
+    if (paused_) holdWhilePaused();
     if (recorder_) record(WriteEvent::Port, port, value);
     switch (port) {
     case 0x3C7: regs_.readIndex(value); break;
@@ -143,7 +144,7 @@ void Machine::interrupt(std::uint8_t number, std::uint16_t& ax, std::uint16_t& b
 // ---- time ----
 
 void Machine::updateMeterLimit() {
-    if (recorder_) pixelMeter.limit = 1;
+    if (recorder_ || paused_ || tracing_) pixelMeter.limit = 1;
     else if (options_.speed == unlimitedSpeed) pixelMeter.limit = 0xFFFFFFFFu;
     else pixelMeter.limit = std::uint32_t(options_.speed - pendingPixels_ % options_.speed);
 }
@@ -162,6 +163,14 @@ void Machine::settlePixels() {
 
 void Machine::pixelsDone(std::uint16_t lastOffset) {
     if (recorder_) record(WriteEvent::Pixel, lastOffset, window_[lastOffset]);
+    if (tracing_ || paused_) {
+        if (lastWrites_.size() == 64) lastWrites_.erase(lastWrites_.begin());
+        lastWrites_.push_back(lastOffset);
+    }
+    if (paused_) {
+        if (stepBudget_ > 0) --stepBudget_;
+        holdWhilePaused();
+    }
     pendingPixels_ += pixelMeter.count;
     pixelMeter.count = 0;
     if (options_.speed != unlimitedSpeed && pendingPixels_ >= options_.speed) settlePixels();
@@ -196,6 +205,7 @@ void Machine::advanceTo(RetraceClock::Nanos t) {
                 front_->sleepUntil(*this, wall);
             }
         }
+        if (paused_) holdWhilePaused();
         clock_.setNow(stop);
         if (stop == next) frameBegins();
         if (stop >= t) break;
@@ -205,9 +215,85 @@ void Machine::advanceTo(RetraceClock::Nanos t) {
 
 void Machine::frameBegins() {
     ++frames_;
+    if (paused_ && stepToFrame_) {
+        stepToFrame_ = false;
+        stepBudget_ = 0;
+    }
     if (gif_) gif_->frame(*this, clock_.now());
     front_->present(*this);
     front_->pump(*this);
+}
+
+// ---- pause and single-step ----
+
+void Machine::pause() {
+    paused_ = true;
+    stepBudget_ = 0;
+    stepToFrame_ = false;
+    updateMeterLimit();
+}
+
+void Machine::resume() {
+    paused_ = false;
+    stepToFrame_ = false;
+    // Real time went on while the machine stood still: carry on from here.
+    machineBase_ = clock_.now();
+    realBase_ = std::chrono::steady_clock::now();
+    updateMeterLimit();
+}
+
+void Machine::stepPixels(int n) { stepBudget_ += n; }
+
+void Machine::stepFrame() {
+    stepToFrame_ = true;
+    stepBudget_ = 1 << 30;
+}
+
+void Machine::setTracing(bool on) {
+    tracing_ = on;
+    if (!on) lastWrites_.clear();
+    updateMeterLimit();
+}
+
+// The program's thread stands here while the machine is paused; the front
+// end keeps showing the picture and taking its keys.
+void Machine::holdWhilePaused() {
+    while (paused_ && stepBudget_ == 0) {
+        if (onHold) {
+            onHold(*this);
+        } else {
+            front_->present(*this);
+            front_->sleepUntil(*this, std::chrono::steady_clock::now() + std::chrono::milliseconds(15));
+            front_->pump(*this);
+            if (!front_->realTime()) break;  // headless: nobody could resume it
+        }
+    }
+    machineBase_ = clock_.now();
+    realBase_ = std::chrono::steady_clock::now();
+}
+
+PixelInfo Machine::inspect(int x, int y) const {
+    PixelInfo p;
+    p.x = x, p.y = y;
+    switch (mode_) {
+    case VideoMode::Mode13h:
+        p.offset = (x + 320 * y) & 0xFFFF;
+        p.index = window_[p.offset];
+        p.colour = regs_[p.index];
+        break;
+    case VideoMode::Vga640x480:
+        p.index = vga640_[std::size_t(y) * 640 + x] & 15;
+        p.colour = palette16_[p.index];
+        break;
+    case VideoMode::Text80x25: {
+        const Cell& c = text_.cell(y / 16, x / 8);
+        p.index = c.ch;
+        p.attribute = c.attr;
+        p.colour = defaultTextPalette()[c.attr & 15];
+        break;
+    }
+    }
+    return p;
 }
 
 // ---- keyboard and console ----

@@ -35,6 +35,15 @@ using WriteLog = std::vector<WriteEvent>;
 // is fixed for the whole run, whichever machine object drives it.
 std::array<std::uint8_t, 65536>& displayMemory();
 
+// What one pixel of the screen holds, for the inspector.
+struct PixelInfo {
+    int x = 0, y = 0;
+    int offset = -1;       // in the video window (mode 13h), else -1
+    int index = 0;         // colour index (or, in text mode, the character code)
+    int attribute = -1;    // text mode: the cell's attribute, else -1
+    Rgb6 colour;           // what the colour register makes of it
+};
+
 // Thrown instead of ending the process when a test machine runs out of input.
 struct InputEnded {};
 
@@ -107,6 +116,22 @@ public:
     void clearText() { text_.clear(); }
     int rand();
 
+    // ---- pause and single-step (teaching aids of the front ends) ----
+    // While paused, the program stops at its next pixel write, register write
+    // or frame: its clock, drawing and palette changes stop, the picture stays.
+    void pause();
+    void resume();
+    bool paused() const { return paused_; }
+    void stepPixels(int n = 1);  // let n pixel writes through, then stop again
+    void stepFrame();            // run on to the start of the next frame
+    // Called while the machine is held; the front end's input can resume or
+    // step it. Tests replace it to drive the machine.
+    std::function<void(Machine&)> onHold;
+    // The last pixel writes (offsets, newest last), kept while tracing is on.
+    void setTracing(bool on);
+    const std::vector<std::uint16_t>& lastWrites() const { return lastWrites_; }
+    PixelInfo inspect(int x, int y) const;
+
     // ---- snapshots, recording, the end ----
     void snapshot();
     int snapshotsTaken() const { return snapshotCount_; }
@@ -144,6 +169,10 @@ private:
     int snapshotCount_ = 0;
     WriteLog* recorder_ = nullptr;
     std::unique_ptr<GifRecorder> gif_;
+    bool paused_ = false, stepToFrame_ = false, tracing_ = false;
+    int stepBudget_ = 0;
+    std::vector<std::uint16_t> lastWrites_;
+    void holdWhilePaused();
     // Real-time front ends: machine time `machineBase_` is wall-clock `realBase_`.
     RetraceClock::Nanos machineBase_ = 0;
     FrontEnd::RealTime realBase_{};
