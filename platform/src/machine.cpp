@@ -213,8 +213,14 @@ void Machine::advanceTo(RetraceClock::Nanos t) {
     front_->pump(*this);
 }
 
+std::chrono::steady_clock::time_point processStarted();
+
 void Machine::frameBegins() {
     ++frames_;
+    if (frames_ == 1 && std::getenv("VELMORA_TIMING")) {
+        auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - processStarted()).count();
+        std::fprintf(stderr, "velmora: %s front end: first frame %.1f ms after start\n", front_->name(), ms);
+    }
     if (paused_ && stepToFrame_) {
         stepToFrame_ = false;
         stepBudget_ = 0;

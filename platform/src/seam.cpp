@@ -1,6 +1,7 @@
 // The seam's services, bound to the current machine, and the console streams.
 #include "velmora/seam.hpp"
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,13 @@
 namespace velmora {
 
 PixelMeter pixelMeter;
+
+// The moment the program started (near enough: before main), for the
+// start-up figure that VELMORA_TIMING reports.
+std::chrono::steady_clock::time_point processStarted() {
+    static const auto at = std::chrono::steady_clock::now();
+    return at;
+}
 
 std::array<std::uint8_t, 65536>& displayMemory() {
     static std::array<std::uint8_t, 65536> memory{};
@@ -98,6 +106,7 @@ std::streambuf* hostIn = nullptr;
 // Bound before main, so that the very first `cout <<` reaches the machine.
 struct BindConsole {
     BindConsole() {
+        processStarted();
         consoleOut = new ConsoleOut;  // never freed: the streams outlive static destruction
         consoleIn = new ConsoleIn;
         hostOut = std::cout.rdbuf(consoleOut);
