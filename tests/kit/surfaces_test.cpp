@@ -110,6 +110,7 @@ TEST(Room, WhichWallsShow) {
         {50, 10, 10, false, true, true},
         {50, 50, 1, false, true, true},
         {10, 95, 89, true, false, false},  // the far wall fills the view
+        {10, 50, 89, true, false, false},  // the right edge meets the far wall's corner column, x = 100
     };
     Machine& m = testing::freshMachine();
     for (const Case& c : cases) {
@@ -121,6 +122,24 @@ TEST(Room, WhichWallsShow) {
         EXPECT_EQ(t.find("GGGGGGGG") != std::string::npos, !c.far) << c.x << "," << c.y << " at " << c.theta;
         ASSERT_NE(t.find("n= "), std::string::npos);
         EXPECT_EQ(t[t.find("n= ") - 1], c.right ? '1' : '0') << c.x << "," << c.y << " at " << c.theta;
+    }
+}
+
+// What the room writes before its walls: where the far wall meets the
+// right wall and the right wall the near wall on the screen, two distances
+// and the right wall's flag.
+TEST(Room, CornersOnTheScreen) {
+    struct Case { std::int16_t x, y, theta; const char* text; };
+    const Case cases[] = {
+        {10, 90, 45, "0.674741  1.0472  90931"},         // 45 degrees less the far corner's atan2(10, 90)
+        {50, 10, 10, "GGGGGGGG0  0.371929  50501"},      // near corner: atan2(10, 50) plus 10 degrees
+        {50, 50, 1, "GGGGGGGG0  0.802851  50701"},
+        {10, 50, 89, "1.0472  1.0472  1021020"},         // the far wall fills the view
+    };
+    Machine& m = testing::freshMachine();
+    for (const Case& c : cases) {
+        const std::string text = draw(m, [&] { _gDisplayBackGround(c.x, c.y, c.theta); }).text;
+        EXPECT_EQ(text.substr(0, text.find("n= ")), c.text) << c.x << "," << c.y << " at " << c.theta;
     }
 }
 
