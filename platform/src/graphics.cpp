@@ -47,16 +47,15 @@ void outtextxy(int x, int y, const char* textstring) {
     const bool gothic = state.font == GOTHIC_FONT;
     const fonts::StrokeFont& font = gothic ? fonts::gothicFont() : fonts::smallFont();
     const double scale = fonts::strokeScale(gothic ? GOTHIC_FONT : SMALL_FONT, state.charsize);
-    fonts::drawStrokeText(font, scale, x, y, textstring, [&](int px, int py) {
-                              if (vertical) {
-                                  // Turned a quarter anticlockwise about (x, y):
-                                  // the text reads upwards.
-                                  const int dx = px - x, dy = py - y;
-                                  px = x + dy;
-                                  py = y - dx;
-                              }
-                              if (px >= 0 && px < 640 && py >= 0 && py < 480) screen[py * 640 + px] = colour;
-                          });
+    fonts::drawStrokeText(font, scale, x, y, textstring, [&](int sx, int sy) {
+        std::int64_t px = sx, py = sy;  // wide enough to turn any point
+        if (vertical) {
+            // Turned a quarter anticlockwise about (x, y): the text reads upwards.
+            px = x + (py - y);
+            py = y - (std::int64_t(sx) - x);
+        }
+        if (px >= 0 && px < 640 && py >= 0 && py < 480) screen[py * 640 + px] = colour;
+    });
 }
 
 }  // namespace velmora
