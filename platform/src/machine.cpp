@@ -58,10 +58,11 @@ void Machine::setMode(VideoMode mode) {
         mouse_.setScreen(320, 200);
         break;
     case VideoMode::Text80x25:
+        // The pointer keeps the space of the graphics mode it was in: a text
+        // page in between must not move it onto another part of the picture.
         text_.clear();
         regs_.load(defaultMode13Palette());
         clock_.setRate(textAndMode13Hz, 449);
-        mouse_.setScreen(640, 200);
         break;
     case VideoMode::Vga640x480:
         std::fill(vga640_.begin(), vga640_.end(), 0);

@@ -22,27 +22,38 @@ namespace velmora {
 namespace {
 
 // The transcript is UTF-8, so that CP437's box and block characters read as
-// they looked on the screen.
-void copyToStdout(std::string_view text) {
-    static bool broken = false;
-    std::string s;
-    for (char c : text) {
-        if (std::uint8_t(c) < 128) s += c;
-        else s += fonts::cp437ToUtf8(std::uint8_t(c));
-    }
-    if (broken) return;
-    std::size_t done = 0;
-    while (done < s.size()) {
-        ssize_t n = ::write(1, s.data() + done, s.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            broken = true;
-            std::fprintf(stderr, "velmora: standard output is closed; the transcript stops here\n");
-            return;
+// they looked on the screen. It is written in blocks, and whenever the
+// program waits for input, so that a program writing one character at a time
+// costs no system call per character.
+class Transcript {
+public:
+    void add(std::string_view text) {
+        for (char c : text) {
+            if (std::uint8_t(c) < 128) pending_ += c;
+            else pending_ += fonts::cp437ToUtf8(std::uint8_t(c));
         }
-        done += std::size_t(n);
+        if (pending_.size() >= 8192) flush();
     }
-}
+    void flush() {
+        std::size_t done = 0;
+        while (!broken_ && done < pending_.size()) {
+            ssize_t n = ::write(1, pending_.data() + done, pending_.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                broken_ = true;
+                std::fprintf(stderr, "velmora: standard output is closed; the transcript stops here\n");
+                break;
+            }
+            done += std::size_t(n);
+        }
+        pending_.clear();
+    }
+    ~Transcript() { flush(); }
+
+private:
+    std::string pending_;
+    bool broken_ = false;
+};
 
 class ScriptFront : public FrontEnd {
 public:
@@ -54,6 +65,7 @@ public:
     }
 
     bool awaitInput(Machine& m) override {
+        transcript_.flush();
         if (inputEnded(m)) return false;
         // Nothing is queued: the script's next line is what the program waits
         // for, so machine time moves on to it.
@@ -66,9 +78,11 @@ public:
         return next_ == script_.events.size() && readyAt_ <= const_cast<Machine&>(m).clock().now();
     }
 
-    void consoleText(std::string_view s) override { copyToStdout(s); }
+    void consoleText(std::string_view s) override { transcript_.add(s); }
+    void close(Machine&) override { transcript_.flush(); }
 
 private:
+    Transcript transcript_;
     void apply(Machine& m, const ScriptEvent& e) {
         std::visit(
             [&](const auto& ev) {
@@ -102,15 +116,18 @@ public:
     }
 
     bool awaitInput(Machine& m) override {
+        transcript_.flush();
         if (ended_) return false;
         readSome(m);  // blocks in the kernel, costs no CPU
         return !ended_ || !m.keys().empty();
     }
 
     bool inputEnded(const Machine&) const override { return ended_; }
-    void consoleText(std::string_view s) override { copyToStdout(s); }
+    void consoleText(std::string_view s) override { transcript_.add(s); }
+    void close(Machine&) override { transcript_.flush(); }
 
 private:
+    Transcript transcript_;
     void readSome(Machine& m) {
         char buf[256];
         ssize_t n;
