@@ -1,0 +1,152 @@
+#include "cell_painter.hpp"
+
+#include <algorithm>
+
+namespace velmora::terminal {
+
+namespace {
+
+void appendNumber(std::string& out, unsigned n) {
+    char digits[10];
+    int i = 0;
+    do digits[i++] = char('0' + n % 10);
+    while (n /= 10);
+    while (i) out += digits[--i];
+}
+
+void appendRgb(std::string& out, std::uint32_t c) {
+    appendNumber(out, c >> 16 & 0xFF);
+    out += ';';
+    appendNumber(out, c >> 8 & 0xFF);
+    out += ';';
+    appendNumber(out, c & 0xFF);
+}
+
+void appendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | c >> 6);
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | c >> 12);
+        out += char(0x80 | (c >> 6 & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | c >> 18);
+        out += char(0x80 | (c >> 12 & 0x3F));
+        out += char(0x80 | (c >> 6 & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+}  // namespace
+
+void CellPainter::reset(int cols, int rows) {
+    cols_ = std::max(cols, 0);
+    rows_ = std::max(rows, 0);
+    // A character no cell holds: every cell differs from what is "shown".
+    shown_.assign(std::size_t(cols_) * rows_, TermCell{char32_t(0xFFFFFFFF), unknown, unknown});
+    cleared_ = false;
+    row_ = col_ = -1;
+    fg_ = bg_ = unknown;
+}
+
+void CellPainter::paint(const std::vector<TermCell>& next, CursorPlace cursor, std::string& out) {
+    bool started = false;
+    auto start = [&] {
+        started = true;
+        // Synchronized output: terminals that know it show the update whole.
+        out += "\x1b[?2026h";
+        if (cursorShown_) {
+            out += "\x1b[?25l";  // a cursor running over the cells as they are drawn flickers
+            cursorShown_ = false;
+        }
+        if (!cleared_) {
+            // After a resize the terminal may have reflowed whatever it held.
+            out += "\x1b[0m\x1b[2J";
+            cleared_ = true;
+            fg_ = bg_ = unknown;
+        }
+    };
+    const std::size_t cells = std::min(next.size(), shown_.size());
+    for (std::size_t i = 0; i < cells; ++i) {
+        if (next[i] == shown_[i]) continue;
+        if (!started) start();
+        const int r = int(i / cols_), c = int(i % cols_);
+        moveTo(r, c, out);
+        draw(next[i], out);
+        shown_[i] = next[i];
+        // Past the last column, where the cursor stands depends on the terminal.
+        col_ = c + 1 < cols_ ? c + 1 : -1;
+    }
+    if (cursor.visible && cursor.row >= 0 && cursor.row < rows_ && cursor.col >= 0 && cursor.col < cols_) {
+        moveTo(cursor.row, cursor.col, out);
+        if (!cursorShown_) {
+            out += "\x1b[?25h";
+            cursorShown_ = true;
+        }
+    } else if (cursorShown_) {
+        out += "\x1b[?25l";
+        cursorShown_ = false;
+    }
+    if (started) out += "\x1b[?2026l";
+}
+
+void CellPainter::moveTo(int row, int col, std::string& out) {
+    if (row == row_ && col == col_) return;
+    out += "\x1b[";
+    if (row == row_ && col_ >= 0 && col > col_) {
+        // Forward on the same row is shorter than a full address.
+        if (col - col_ > 1) appendNumber(out, unsigned(col - col_));
+        out += 'C';
+    } else {
+        if (row || col) appendNumber(out, unsigned(row + 1));
+        if (col) {
+            out += ';';
+            appendNumber(out, unsigned(col + 1));
+        }
+        out += 'H';
+    }
+    row_ = row, col_ = col;
+}
+
+void CellPainter::draw(const TermCell& cell, std::string& out) {
+    if (cell.ch == U' ') {
+        setColours(fg_, cell.bg, out);  // a blank does not care for its foreground
+        out += ' ';
+    } else if (cell.ch == upperHalf) {
+        // "▀" in a on b is "▄" in b on a: use whichever keeps more of the
+        // colours already set.
+        const std::uint32_t a = cell.fg, b = cell.bg;
+        if (fg_ != a && bg_ != b && (fg_ == b || bg_ == a)) {
+            setColours(b, a, out);
+            appendUtf8(out, lowerHalf);
+        } else {
+            setColours(a, b, out);
+            appendUtf8(out, upperHalf);
+        }
+    } else {
+        setColours(cell.fg, cell.bg, out);
+        appendUtf8(out, cell.ch);
+    }
+}
+
+void CellPainter::setColours(std::uint32_t fg, std::uint32_t bg, std::string& out) {
+    const bool f = fg != fg_, b = bg != bg_;
+    if (!f && !b) return;
+    out += "\x1b[";
+    if (f) {
+        out += "38;2;";
+        appendRgb(out, fg);
+    }
+    if (f && b) out += ';';
+    if (b) {
+        out += "48;2;";
+        appendRgb(out, bg);
+    }
+    out += 'm';
+    fg_ = fg, bg_ = bg;
+}
+
+}  // namespace velmora::terminal

@@ -1,0 +1,31 @@
+// The terminal the process runs in: its modes while the machine shows itself
+// there (raw input, the alternate screen, mouse reports, no cursor), and the
+// way back to how it was found on every way out, signals and crashes too.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace velmora::terminal {
+
+// Whether standard input and output are a terminal we can drive; why not.
+bool usableTerminal(std::string* whyNot);
+
+// Saves the terminal's modes and takes it over; installs the signal
+// handlers that give it back (SIGINT, SIGTERM, SIGHUP, SIGQUIT and the crash
+// signals restore it, then die of the same signal as they would have).
+void takeTerminal();
+// Gives the terminal back as it was found. Idempotent and async-signal-safe.
+void giveTerminalBack();
+
+// The terminal's size in cells (80x25 when it will not say).
+void terminalSize(int& cols, int& rows);
+// Readable after the terminal has been resized (SIGWINCH); -1 if none.
+int resizeSignalFd();
+// True once after each resize; empties the signal's pipe.
+bool takeResize();
+
+// Writes all of `bytes` to the terminal (standard output).
+void writeTerminal(std::string_view bytes);
+
+}  // namespace velmora::terminal

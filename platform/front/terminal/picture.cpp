@@ -1,0 +1,183 @@
+#include "picture.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+#include "velmora/fonts/cp437.hpp"
+
+namespace velmora::terminal {
+
+namespace {
+
+std::uint32_t rgb(const Rgb6& c) {
+    return std::uint32_t(expand6(c.r)) << 16 | std::uint32_t(expand6(c.g)) << 8 | expand6(c.b);
+}
+
+int clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
+
+constexpr std::uint32_t black = 0x000000;
+
+}  // namespace
+
+Layout layoutFor(VideoMode mode, int cols, int rows) {
+    Layout l;
+    l.cols = std::max(cols, 0), l.rows = std::max(rows, 0);
+    if (mode == VideoMode::Text80x25) {
+        // Characters cannot be scaled: the text screen fits or it does not.
+        if (l.cols < TextScreen::cols || l.rows < TextScreen::rows) return l;
+        l.kind = Layout::Text;
+        l.left = (l.cols - TextScreen::cols) / 2;
+        l.top = (l.rows - TextScreen::rows) / 2;
+        return l;
+    }
+    if (l.cols < 1 || l.rows < 1) return l;
+    l.kind = Layout::Pixels;
+    l.modeW = mode == VideoMode::Mode13h ? 320 : 640;
+    l.modeH = mode == VideoMode::Mode13h ? 200 : 480;
+    // Both modes fill a 4:3 monitor; a dot is square, so 4:3 in dots.
+    l.width = std::max(1, std::min(l.cols, l.rows * 2 * 4 / 3));
+    l.height = std::clamp((l.width * 3 + 2) / 4, 1, l.rows * 2);
+    l.left = (l.cols - l.width) / 2;
+    l.top = (l.rows * 2 - l.height) / 2;
+    return l;
+}
+
+void pixelUnder(const Layout& l, int col, int row, int& x, int& y) {
+    switch (l.kind) {
+    case Layout::Text:
+        x = clamp((col - l.left) * 8, 0, 639);
+        y = clamp((row - l.top) * 8, 0, 199);
+        break;
+    case Layout::Pixels:
+        x = clamp(col - l.left, 0, l.width - 1) * l.modeW / l.width;
+        y = clamp(row * 2 - l.top, 0, l.height - 1) * l.modeH / l.height;
+        break;
+    case Layout::TooSmall:
+        x = l.cols > 0 ? clamp(col, 0, l.cols - 1) * 640 / l.cols : 0;
+        y = l.rows > 0 ? clamp(row, 0, l.rows - 1) * 200 / l.rows : 0;
+        break;
+    }
+}
+
+void Picture::draw(const Machine& m, const Layout& l, std::vector<TermCell>& cells, CursorPlace& cursor) {
+    cells.assign(std::size_t(l.cols) * l.rows, solidCell(black));
+    cursor = {};
+    switch (l.kind) {
+    case Layout::Text: drawText(m, l, cells, cursor); break;
+    case Layout::Pixels: drawPixels(m, l, cells); break;
+    case Layout::TooSmall: {
+        const std::string text = tooSmallMessage;
+        const int n = std::min(int(text.size()), l.cols);
+        const int left = (l.cols - n) / 2, row = l.rows / 2;
+        for (int i = 0; i < n && row < l.rows; ++i)
+            cells[std::size_t(row) * l.cols + left + i] = {char32_t(text[i]), 0xAAAAAA, black};
+        break;
+    }
+    }
+}
+
+void Picture::drawText(const Machine& m, const Layout& l, std::vector<TermCell>& cells, CursorPlace& cursor) {
+    static const auto palette = [] {
+        std::array<std::uint32_t, 16> p{};
+        auto six = defaultTextPalette();
+        for (int i = 0; i < 16; ++i) p[i] = rgb(six[i]);
+        return p;
+    }();
+    const TextScreen& t = m.text();
+    // The mouse driver's text pointer inverts the colours of the cell under it.
+    const MouseDriver& mouse = m.mouse();
+    const int pointerRow = mouse.visible() ? mouse.y() / 8 : -1, pointerCol = mouse.x() / 8;
+    for (int r = 0; r < TextScreen::rows; ++r)
+        for (int c = 0; c < TextScreen::cols; ++c) {
+            const Cell& cell = t.cell(r, c);
+            std::uint8_t attr = cell.attr;
+            if (r == pointerRow && c == pointerCol) attr ^= 0x77;
+            const std::uint32_t fg = palette[attr & 15], bg = palette[attr >> 4 & 7];  // bit 7 blinks; not shown
+            const char32_t ch = fonts::cp437Unicode[cell.ch];
+            cells[std::size_t(l.top + r) * l.cols + l.left + c] = ch == U' ' ? solidCell(bg) : TermCell{ch, fg, bg};
+        }
+    cursor = {true, l.top + t.cursorRow(), l.left + t.cursorCol()};
+}
+
+void Picture::spans(const Layout& l) {
+    if (spansFor_.width == l.width && spansFor_.height == l.height && spansFor_.modeW == l.modeW &&
+        spansFor_.modeH == l.modeH && !colStart_.empty())
+        return;
+    spansFor_ = l;
+    colStart_.resize(l.width + 1);
+    rowStart_.resize(l.height + 1);
+    for (int x = 0; x <= l.width; ++x) colStart_[x] = x * l.modeW / l.width;
+    for (int y = 0; y <= l.height; ++y) rowStart_[y] = y * l.modeH / l.height;
+}
+
+void Picture::drawPixels(const Machine& m, const Layout& l, std::vector<TermCell>& cells) {
+    composeFrame(m, frame_);  // the mode's colours, with the mouse pointer
+    spans(l);
+    // A dot shows the average of the pixels it covers when the picture is
+    // smaller than the mode (so thin lines fade rather than vanish), and the
+    // one pixel under it when larger.
+    auto dotRow = [&](int y, std::uint32_t* out) {
+        const int y0 = rowStart_[y], y1 = std::max(y0 + 1, rowStart_[y + 1]);
+        for (int x = 0; x < l.width; ++x) {
+            const int x0 = colStart_[x], x1 = std::max(x0 + 1, colStart_[x + 1]);
+            const std::uint32_t* p = &frame_.pixels[std::size_t(y0) * frame_.width + x0];
+            if (x1 - x0 == 1 && y1 - y0 == 1) {
+                out[x] = *p;
+                continue;
+            }
+            std::uint32_t r = 0, g = 0, b = 0;
+            for (int yy = y0; yy < y1; ++yy, p += frame_.width)
+                for (int xx = 0; xx < x1 - x0; ++xx) {
+                    r += p[xx] >> 16 & 0xFF, g += p[xx] >> 8 & 0xFF, b += p[xx] & 0xFF;
+                }
+            const std::uint32_t n = std::uint32_t((x1 - x0) * (y1 - y0));
+            out[x] = (r / n) << 16 | (g / n) << 8 | b / n;
+        }
+    };
+    dots_.resize(std::size_t(l.width) * 2);
+    std::uint32_t* upper = dots_.data();
+    std::uint32_t* lower = upper + l.width;
+    for (int row = 0; row < l.rows; ++row) {
+        const int yu = row * 2 - l.top, yl = yu + 1;
+        const bool hasUpper = yu >= 0 && yu < l.height, hasLower = yl >= 0 && yl < l.height;
+        if (!hasUpper && !hasLower) continue;
+        if (hasUpper) dotRow(yu, upper);
+        else std::fill(upper, upper + l.width, black);
+        if (hasLower) dotRow(yl, lower);
+        else std::fill(lower, lower + l.width, black);
+        TermCell* out = &cells[std::size_t(row) * l.cols + l.left];
+        for (int x = 0; x < l.width; ++x) out[x] = halfBlocks(upper[x], lower[x]);
+    }
+}
+
+void describe(const Machine& m, std::vector<std::uint8_t>& out) {
+    out.clear();
+    auto add = [&](const void* p, std::size_t n) {
+        auto b = static_cast<const std::uint8_t*>(p);
+        out.insert(out.end(), b, b + n);
+    };
+    const MouseDriver& mouse = m.mouse();
+    const int head[] = {int(m.mode()), mouse.visible(), mouse.visible() ? mouse.x() : 0,
+                        mouse.visible() ? mouse.y() : 0};
+    add(head, sizeof head);
+    switch (m.mode()) {
+    case VideoMode::Mode13h:
+        add(m.windowBytes().data(), 64000);
+        add(m.registers().all().data(), sizeof m.registers().all());
+        break;
+    case VideoMode::Vga640x480:
+        add(m.vga640().data(), m.vga640().size());
+        add(m.palette16().data(), sizeof m.palette16());
+        break;
+    case VideoMode::Text80x25: {
+        const TextScreen& t = m.text();
+        for (int r = 0; r < TextScreen::rows; ++r)
+            for (int c = 0; c < TextScreen::cols; ++c) add(&t.cell(r, c), sizeof(Cell));
+        const int cursor[] = {t.cursorRow(), t.cursorCol()};
+        add(cursor, sizeof cursor);
+        break;
+    }
+    }
+}
+
+}  // namespace velmora::terminal

@@ -1,0 +1,179 @@
+// Terminal front end: the virtual PC in the terminal it was started from.
+//
+// Needs: standard input and output on a terminal (POSIX termios) that takes
+// xterm's sequences, UTF-8 and 24-bit colour: xterm, the VTE terminals,
+// kitty, Alacritty, WezTerm, iTerm2, tmux and screen-likes that pass them on.
+// Shows: the whole display in the alternate screen. Text mode as coloured
+// characters (CP437 as Unicode), the machine's cursor at its cell; the
+// graphics modes as half-block pixels in 24-bit colour, 4:3, as large as the
+// terminal allows, redrawn on resize. Each frame sends only the cells that
+// changed (cell_painter), and nothing at all while the picture stands still,
+// so a program waiting at a key costs next to no CPU.
+// Input: keys and their escape sequences become PC key codes
+// (input_decoder); the mouse, through SGR mouse reports, drives the mouse
+// driver in the current mode's pixels. Ctrl-C ends the program (status 130).
+// The terminal is given back as it was found on every way out: the end,
+// exit(), Ctrl-C, SIGINT, SIGTERM, SIGHUP, SIGQUIT and crashes
+// (host_terminal).
+// Cannot: show every pixel of a mode unless the terminal is large (320x200
+// needs 320x120 cells; smaller, each dot is the average of the pixels it
+// covers); show the text screen in fewer than 80x25 cells (it says so
+// instead); tell modified keys apart (Ctrl-Up is Up, Alt-x is Esc then x) or
+// give the PC's Alt codes; suspend on Ctrl-Z (the program gets code 26);
+// blink text; show glyphs of which the terminal's font takes two cells.
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+
+#include "cell_painter.hpp"
+#include "host_terminal.hpp"
+#include "input_decoder.hpp"
+#include "picture.hpp"
+#include "velmora/pc/front_ends.hpp"
+#include "velmora/pc/machine.hpp"
+
+namespace velmora {
+
+namespace {
+
+using namespace terminal;
+using Clock = std::chrono::steady_clock;
+
+// A key's escape sequence arrives in one piece; an ESC with nothing after it
+// for this long was the Esc key.
+constexpr auto escapeWait = std::chrono::milliseconds(40);
+
+class TerminalFront final : public FrontEnd {
+public:
+    const char* name() const override { return "terminal"; }
+    bool realTime() const override { return true; }
+
+    void open(Machine&) override {
+        takeTerminal();
+        terminalSize(cols_, rows_);
+        painter_.reset(cols_, rows_);
+    }
+
+    void present(Machine& m) override {
+        if (takeResize() || resizeSeen_) {
+            // Even at the same size, the terminal may have reflowed what it held.
+            resizeSeen_ = false;
+            terminalSize(cols_, rows_);
+            painter_.reset(cols_, rows_);
+            shown_.clear();
+        }
+        const auto start = Clock::now();
+        if (start < restUntil_) return;
+        describe(m, state_);
+        if (state_ == shown_) return;
+        state_.swap(shown_);
+        const Layout layout = layoutFor(m.mode(), cols_, rows_);
+        picture_.draw(m, layout, cells_, cursor_);
+        out_.clear();
+        painter_.paint(cells_, cursor_, out_);
+        writeTerminal(out_);
+        // A terminal that takes longer to draw than the frames last would
+        // hold the program back: leave it as long again before the next.
+        const auto took = Clock::now() - start;
+        restUntil_ = took > std::chrono::milliseconds(2) ? Clock::now() + took : Clock::time_point{};
+    }
+
+    void pump(Machine& m) override {
+        pollfd in{0, POLLIN, 0};
+        while (!inputGone_ && ::poll(&in, 1, 0) > 0) readInput(m);
+        escapeExpired(m);
+    }
+
+    void sleepUntil(Machine& m, RealTime until) override {
+        // poll() sleeps in the kernel until a key, a resize or the deadline:
+        // time passing costs no CPU.
+        while (true) {
+            const auto now = Clock::now();
+            if (now >= until) break;
+            auto wake = until;
+            if (decoder_.holding() && lastInput_ + escapeWait < wake) wake = lastInput_ + escapeWait;
+            const int ms = int(std::chrono::ceil<std::chrono::milliseconds>(wake - now).count());
+            pollfd fds[2] = {{inputGone_ ? -1 : 0, POLLIN, 0}, {resizeSignalFd(), POLLIN, 0}};
+            if (::poll(fds, 2, ms > 0 ? ms : 0) > 0) {
+                if (fds[0].revents) readInput(m);
+                if (fds[1].revents && takeResize()) resizeSeen_ = true;
+            }
+            escapeExpired(m);
+        }
+    }
+
+    bool awaitInput(Machine& m) override { return !inputGone_ && FrontEnd::awaitInput(m); }
+    bool inputEnded(const Machine&) const override { return inputGone_; }
+    void close(Machine&) override { giveTerminalBack(); }
+
+private:
+    void readInput(Machine& m) {
+        char buf[4096];
+        const ssize_t n = ::read(0, buf, sizeof buf);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+        if (n <= 0) {
+            inputGone_ = true;  // the terminal hung up: no key will ever come
+            return;
+        }
+        lastInput_ = Clock::now();
+        events_.clear();
+        decoder_.feed({buf, std::size_t(n)}, events_);
+        apply(m);
+    }
+
+    void escapeExpired(Machine& m) {
+        if (!decoder_.holding() || Clock::now() < lastInput_ + escapeWait) return;
+        events_.clear();
+        decoder_.flush(events_);
+        apply(m);
+    }
+
+    void apply(Machine& m) {
+        for (const InputEvent& e : events_) {
+            switch (e.kind) {
+            case InputEvent::Key: m.keys().push(e.code); break;
+            case InputEvent::ExtendedKey:
+                m.keys().push(0);
+                m.keys().push(e.code);
+                break;
+            case InputEvent::Mouse: {
+                int x = 0, y = 0;
+                pixelUnder(layoutFor(m.mode(), cols_, rows_), e.col, e.row, x, y);
+                m.mouse().setPosition(x, y);
+                m.mouse().setButton(0, e.buttons & 1);
+                m.mouse().setButton(1, e.buttons & 2);
+                break;
+            }
+            case InputEvent::Interrupt:
+                giveTerminalBack();
+                std::exit(130);  // as a shell reports a program ended by Ctrl-C
+            }
+        }
+    }
+
+    int cols_ = 80, rows_ = 25;
+    bool resizeSeen_ = false;
+    CellPainter painter_;
+    Picture picture_;
+    std::vector<TermCell> cells_;
+    CursorPlace cursor_;
+    std::vector<std::uint8_t> state_, shown_;
+    std::string out_;
+    Clock::time_point restUntil_{};
+    InputDecoder decoder_;
+    std::vector<InputEvent> events_;
+    Clock::time_point lastInput_{};
+    bool inputGone_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<FrontEnd> makeTerminal(std::string* whyNot) {
+    if (!usableTerminal(whyNot)) return nullptr;
+    return std::make_unique<TerminalFront>();
+}
+
+}  // namespace velmora
