@@ -23,8 +23,10 @@
 #include <errno.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,7 @@ constexpr std::uint64_t cursorHalfPeriod = 8;
 // at this speed a whole picture appears within a frame or two.
 constexpr std::uint32_t fastestFiniteSpeed = Machine::defaultSpeed << 10;
 constexpr Uint64 messageMs = 4000;
+constexpr auto pumpInterval = std::chrono::milliseconds(1);
 
 std::uint32_t slower(std::uint32_t speed) {
     if (speed == Machine::unlimitedSpeed) return fastestFiniteSpeed;
@@ -115,7 +118,7 @@ std::string programName() {
 
 class WindowFront final : public FrontEnd {
 public:
-    WindowFront(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {}
+    explicit WindowFront(SDL_Window* window) : window_(window) {}
     ~WindowFront() override { release(); }
 
     const char* name() const override { return "window"; }
@@ -125,12 +128,19 @@ public:
 
     void present(Machine& m) override {
         const bool cursorOn = m.framesShown() / cursorHalfPeriod % 2 == 0;
-        describe(m, cursorOn, state_);
-        if (state_ != shown_ || !texture_) {
-            state_.swap(shown_);
-            composeFrame(m, frame_, cursorOn);
-            upload();
-            draw();
+        describe(m, state_);
+        if (state_ != composedState_) {
+            state_.swap(composedState_);
+            composed_[0].width = composed_[1].width = 0;
+            onShow_ = nullptr;
+        }
+        // The blinking cursor alternates between two pictures: each is
+        // composed once and kept until the screen changes.
+        RgbFrame& frame = composed_[cursorOn];
+        if (!frame.width) composeFrame(m, frame, cursorOn);
+        if (&frame != onShow_) {
+            show(frame, false);
+            onShow_ = &frame;
         }
         const bool hide = m.mouse().visible() && m.mode() != VideoMode::Text80x25;
         if (hide != hostPointerHidden_) {
@@ -145,6 +155,12 @@ public:
     }
 
     void pump(Machine& m) override {
+        // The machine asks several times a frame; each look at the X
+        // connection is a handful of system calls, and a millisecond more
+        // for a key is never felt.
+        auto now = std::chrono::steady_clock::now();
+        if (now - lastLook_ < pumpInterval) return;
+        lastLook_ = now;
         SDL_Event e;
         while (SDL_PollEvent(&e)) handle(m, e);
         applySpeedChange(m);
@@ -160,6 +176,7 @@ public:
             SDL_Event e;
             if (SDL_WaitEventTimeout(&e, ms)) handle(m, e);
         }
+        lastLook_ = std::chrono::steady_clock::now();
         applySpeedChange(m);
     }
 
@@ -168,7 +185,8 @@ public:
 private:
     // Everything the picture depends on, as bytes: when these are unchanged,
     // so is the picture, and comparing them is far cheaper than composing it.
-    static void describe(const Machine& m, bool cursorOn, std::vector<std::uint8_t>& out) {
+    // (The cursor's blink is left out: it is handled by keeping both pictures.)
+    static void describe(const Machine& m, std::vector<std::uint8_t>& out) {
         out.clear();
         auto add = [&](const void* p, std::size_t n) {
             auto b = static_cast<const std::uint8_t*>(p);
@@ -190,42 +208,74 @@ private:
         case VideoMode::Text80x25: {
             const TextScreen& t = m.text();
             for (int r = 0; r < TextScreen::rows; ++r)
-                for (int c = 0; c < TextScreen::cols; ++c) add(&t.cell(r, c), sizeof(Cell));
-            const int cursor[] = {t.cursorRow(), t.cursorCol(), cursorOn};
+                for (int c = 0; c < TextScreen::cols; ++c) {
+                    out.push_back(t.cell(r, c).ch);
+                    out.push_back(t.cell(r, c).attr);
+                }
+            const int cursor[] = {t.cursorRow(), t.cursorCol()};
             add(cursor, sizeof cursor);
             break;
         }
         }
     }
 
-    void upload() {
-        if (!texture_ || textureW_ != frame_.width || textureH_ != frame_.height) {
-            if (texture_) SDL_DestroyTexture(texture_);
-            // RGB888 is SDL's 0x00RRGGBB, the layout composeFrame writes.
-            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, frame_.width,
-                                         frame_.height);
-            if (!texture_) {
-                std::fprintf(stderr, "velmora: window: cannot make a texture: %s\n", SDL_GetError());
-                return;
-            }
-            SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
-            textureW_ = frame_.width, textureH_ = frame_.height;
+    // Puts `frame` in the window: only the picture rows that differ from the
+    // frame on show (a blinking cursor is two rows), or, after a resize or a
+    // change of mode, the whole window with its border.
+    void show(const RgbFrame& frame, bool whole) {
+        if (!surface_ && !(surface_ = SDL_GetWindowSurface(window_))) {
+            if (!surfaceLost_) std::fprintf(stderr, "velmora: window: cannot draw: %s\n", SDL_GetError());
+            surfaceLost_ = true;
+            return;
         }
-        SDL_UpdateTexture(texture_, nullptr, frame_.pixels.data(), frame_.width * 4);
+        surfaceLost_ = false;
+        SDL_Surface* s = surface_;
+        const int w = frame.width, h = frame.height;
+        whole = whole || w != shown_.width || h != shown_.height;
+        // Windows in the 0x00RRGGBB that composeFrame writes are drawn in
+        // directly; any other format goes through a buffer and is converted.
+        const bool direct = s->format->format == SDL_PIXELFORMAT_RGB888;
+        if (!direct) staging_.resize(std::size_t(s->w) * s->h);
+        if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
+        std::uint32_t* buffer = direct ? static_cast<std::uint32_t*>(s->pixels) : staging_.data();
+        const int pitch = direct ? s->pitch / 4 : s->w;
+        const Rect to = letterbox(s->w, s->h);
+        const std::uint32_t* pixels = frame.pixels.data();
+        rects_.clear();
+        if (whole) {
+            for (int y = 0; y < s->h; ++y) std::fill_n(buffer + std::size_t(y) * pitch, s->w, 0u);
+            if (to.w > 0) window::scaleRows(pixels, w, h, 0, h, buffer, pitch, to);
+            rects_.push_back({0, 0, s->w, s->h});
+        } else if (to.w > 0) {
+            auto same = [&](int r) {
+                return std::equal(pixels + std::size_t(r) * w, pixels + std::size_t(r + 1) * w,
+                                  shown_.pixels.data() + std::size_t(r) * w);
+            };
+            for (int r = 0; r < h; ++r) {
+                if (same(r)) continue;
+                int end = r + 1;
+                while (end < h && !same(end)) ++end;
+                window::Rows rows = window::scaleRows(pixels, w, h, r, end, buffer, pitch, to);
+                if (rows.bottom > rows.top) rects_.push_back({to.x, rows.top, to.w, rows.bottom - rows.top});
+                r = end;
+            }
+        }
+        if (!direct)
+            for (const SDL_Rect& r : rects_)
+                SDL_ConvertPixels(r.w, r.h, SDL_PIXELFORMAT_RGB888, &staging_[std::size_t(r.y) * s->w + r.x], s->w * 4,
+                                  s->format->format,
+                                  static_cast<std::uint8_t*>(s->pixels) + r.y * s->pitch + r.x * s->format->BytesPerPixel,
+                                  s->pitch);
+        if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+        if (!rects_.empty()) SDL_UpdateWindowSurfaceRects(window_, rects_.data(), int(rects_.size()));
+        shown_ = frame;
     }
 
-    void draw() {
-        if (!renderer_) return;
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-        if (texture_) {
-            int w = 0, h = 0;
-            SDL_GetRendererOutputSize(renderer_, &w, &h);
-            Rect r = letterbox(w, h);
-            SDL_Rect dst{r.x, r.y, r.w, r.h};
-            SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
-        }
-        SDL_RenderPresent(renderer_);
+    // A new window size: the old surface is gone; draw the frame on show again.
+    void redrawWhole() {
+        surface_ = nullptr;
+        RgbFrame again = shown_;
+        show(again, true);
     }
 
     void handle(Machine& m, const SDL_Event& e) {
@@ -233,10 +283,9 @@ private:
         case SDL_QUIT: std::exit(0);
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) std::exit(0);
-            if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) draw();
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) redrawWhole();
+            else if (e.window.event == SDL_WINDOWEVENT_EXPOSED && surface_) SDL_UpdateWindowSurface(window_);
             break;
-        case SDL_RENDER_TARGETS_RESET:
-        case SDL_RENDER_DEVICE_RESET: shown_.clear(); break;  // textures lost: upload again
         case SDL_KEYDOWN: key(m, e.key); break;
         case SDL_TEXTINPUT: typed(m, e.text.text); break;
         case SDL_MOUSEMOTION: pointTo(m, e.motion.x, e.motion.y); break;
@@ -301,7 +350,7 @@ private:
     void toggleFullScreen() {
         const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
         SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-        draw();
+        redrawWhole();
     }
 
     void screenshot(const Machine& m) {
@@ -355,21 +404,23 @@ private:
     }
 
     void release() {
-        if (texture_) SDL_DestroyTexture(texture_);
-        if (renderer_) SDL_DestroyRenderer(renderer_);
         if (window_) {
             SDL_DestroyWindow(window_);
             SDL_Quit();
         }
-        texture_ = nullptr, renderer_ = nullptr, window_ = nullptr;
+        window_ = nullptr, surface_ = nullptr;
     }
 
     SDL_Window* window_;
-    SDL_Renderer* renderer_;
-    SDL_Texture* texture_ = nullptr;
-    int textureW_ = 0, textureH_ = 0;
-    RgbFrame frame_;
-    std::vector<std::uint8_t> state_, shown_;
+    SDL_Surface* surface_ = nullptr;  // the window's own; renewed after a resize
+    bool surfaceLost_ = false;
+    std::vector<std::uint8_t> state_, composedState_;  // the screen now, and when composed_ was made
+    RgbFrame composed_[2];                 // that screen with the cursor off, on (width 0: not yet)
+    const RgbFrame* onShow_ = nullptr;     // which of them is in the window
+    RgbFrame shown_;                       // a copy of what the window shows
+    std::vector<std::uint32_t> staging_;  // for windows not in 0x00RRGGBB
+    std::vector<SDL_Rect> rects_;
+    RealTime lastLook_{};  // when pending events were last taken
     bool hostPointerHidden_ = false;
     int speedSteps_ = 0;  // Ctrl+F12 presses less Ctrl+F11 presses not yet applied
     bool speedChanged_ = false;  // from then on the title shows the speed
@@ -405,22 +456,26 @@ std::unique_ptr<FrontEnd> makeWindow(std::string* whyNot) {
     // not become an SDL_QUIT event that waits for the next frame.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail("cannot open a display");
+    // On X11 the window's pixels go to the server as shared-memory images,
+    // just the rows that changed. SDL's default there, a GL texture, redraws
+    // the whole window for each change, which costs a software GL (a virtual
+    // machine, Xvfb) some milliseconds a time: a blinking cursor would keep a
+    // core busy.
+    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     int w, h;
     defaultSize(w, h);
     SDL_Window* window = SDL_CreateWindow("Velmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                           SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) return fail("cannot open a window");
     SDL_SetWindowMinimumSize(window, 320, 240);
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
-    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (!surface) {
         SDL_DestroyWindow(window);
         return fail("cannot draw in the window");
     }
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    SDL_RenderPresent(renderer);
-    return std::make_unique<WindowFront>(window, renderer);
+    SDL_FillRect(surface, nullptr, 0);
+    SDL_UpdateWindowSurface(window);
+    return std::make_unique<WindowFront>(window);
 }
 
 }  // namespace velmora
