@@ -1,6 +1,8 @@
 // Where the picture sits in the window and which mode pixel the mouse is over.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "letterbox.hpp"
 
 namespace velmora::window {
@@ -37,6 +39,48 @@ TEST(Letterbox, WindowPointsBecomeModePixelsClampedToThePicture) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(pixelUnder(fullHd, c.wx, c.wy, c.width, c.height), c.pixel) << c.wx << "," << c.wy;
+}
+
+// 320x200 in a 1000x900 window (a pixel 3.125 wide, 3.75 tall), 640x400 text
+// in 1280x960, 640x480 in 700x500: every window point of the picture shows the
+// pixel the mouse reports there, and the border stays as it was.
+TEST(Letterbox, ScalingShowsAtEachPointThePixelTheMouseReportsThere) {
+    struct Case {
+        int w, h, windowW, windowH;
+    } cases[] = {{320, 200, 1000, 900}, {640, 400, 1280, 960}, {640, 480, 700, 500}};
+    for (const Case& c : cases) {
+        std::vector<std::uint32_t> picture(std::size_t(c.w) * c.h);
+        for (std::size_t i = 0; i < picture.size(); ++i) picture[i] = std::uint32_t(i);
+        const int pitch = c.windowW + 3;
+        const std::uint32_t border = 0xFFFFFFFF;
+        std::vector<std::uint32_t> window(std::size_t(pitch) * c.windowH, border);
+        const Rect to = letterbox(c.windowW, c.windowH);
+        Rows rows = scaleRows(picture.data(), c.w, c.h, 0, c.h, window.data(), pitch, to);
+        EXPECT_EQ(rows.top, to.y);
+        EXPECT_EQ(rows.bottom, to.y + to.h);
+        int wrong = 0;
+        for (int y = 0; y < c.windowH; ++y)
+            for (int x = 0; x < pitch; ++x) {
+                bool inside = x >= to.x && x < to.x + to.w && y >= to.y && y < to.y + to.h;
+                Pixel p = pixelUnder(to, x, y, c.w, c.h);
+                std::uint32_t want = inside ? picture[std::size_t(p.y) * c.w + p.x] : border;
+                wrong += window[std::size_t(y) * pitch + x] != want;
+            }
+        EXPECT_EQ(wrong, 0) << c.w << "x" << c.h << " in " << c.windowW << "x" << c.windowH;
+    }
+}
+
+TEST(Letterbox, RedrawingSomeRowsWritesJustTheWindowRowsThatShowThem) {
+    std::vector<std::uint32_t> picture(320 * 200, 7);
+    std::vector<std::uint32_t> window(1000 * 900, 0);
+    const Rect to = letterbox(1000, 900);  // {0, 75, 1000, 750}: 3.75 window rows a row
+    Rows rows = scaleRows(picture.data(), 320, 200, 10, 12, window.data(), 1000, to);
+    EXPECT_EQ(rows.top, 75 + 38);     // row 10 starts at 37.5
+    EXPECT_EQ(rows.bottom, 75 + 45);  // row 12 starts at 45
+    int wrong = 0;
+    for (int y = 0; y < 900; ++y)
+        for (int x = 0; x < 1000; ++x) wrong += window[std::size_t(y) * 1000 + x] != (y >= rows.top && y < rows.bottom ? 7u : 0u);
+    EXPECT_EQ(wrong, 0);
 }
 
 }  // namespace

@@ -79,6 +79,8 @@ TEST_F(WindowTest, ExamplesShowTheirMenuTakeKeysWriteScreenshotsAndCloseWithTheW
     EXPECT_EQ(row(menu, 2), " ( 1 ) Bresenham Line Algorithm");
     EXPECT_EQ(row(menu, 20), " ( 10 ) Bye Bye..................");
     EXPECT_EQ(row(menu, 24).substr(0, 24), "    What is your choice?");
+    moveMouse(100, 100);
+    EXPECT_TRUE(x->hostPointerShows()) << "the host pointer is hidden although the program shows none";
 
     x->keys("1 Return");
     waitForScreen(20, [](const Screenshot& s) { return row(s, 0) == " This is an Example of Bresenham Line Algorithm"; });
@@ -144,6 +146,7 @@ TEST_F(WindowTest, KeysAndTheMouseReachTheProgramInItsOwnCodesAndPixels) {
     s = waitForScreen(10, [&](const Screenshot& s) { return s.at(pic.sx(81), pic.sy(52)) == white; });
     EXPECT_EQ(s.at(pic.sx(80), pic.sy(50)), black);
     EXPECT_EQ(s.at(pic.sx(79), pic.sy(50)), blue);
+    EXPECT_FALSE(x->hostPointerShows()) << "the host pointer shows over the driver's";
 
     x->keys("a shift+a Up F12 Return BackSpace Tab Escape ctrl+a KP_Home");
     EXPECT_TRUE(x->waitForOutput("key 97\nkey 65\nkey 0\nkey 72\nkey 0\nkey 134\nkey 13\nkey 8\nkey 9\nkey 27\n"

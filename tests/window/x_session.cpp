@@ -1,6 +1,7 @@
 #include "x_session.hpp"
 
 #include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -220,6 +221,18 @@ std::string XSession::title() {
 
 void XSession::keys(const std::string& xdotoolKeys) {
     run("xdotool windowfocus " + std::to_string(window()) + " key --delay 40 " + xdotoolKeys);
+}
+
+bool XSession::hostPointerShows() {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return false;
+    bool shows = false;
+    if (XFixesCursorImage* c = XFixesGetCursorImage(d)) {
+        for (int i = 0; i < c->width * c->height; ++i) shows |= (c->pixels[i] >> 24) != 0;
+        XFree(c);
+    }
+    XCloseDisplay(d);
+    return shows;
 }
 
 void XSession::closeWindow() {

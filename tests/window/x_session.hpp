@@ -60,6 +60,8 @@ public:
     Screenshot screenshot();
     std::string title();
     void keys(const std::string& xdotoolKeys);
+    // Whether the host's own mouse pointer (where it is now) shows any pixel.
+    bool hostPointerShows();
     // Asks the window to close, as a window manager's close button does.
     void closeWindow();
 
