@@ -146,12 +146,16 @@ std::size_t InputDecoder::escape(std::string_view s, std::vector<InputEvent>& ou
     }
 
     // Parameter bytes, intermediate bytes, a final byte (ECMA-48).
+    // A sequence is looked at only up to `longest` bytes, however the bytes
+    // arrived: one that runs on past that is dropped there, whether it came
+    // in one read or a byte at a time.
+    const std::size_t end = std::min(s.size(), longest);
     std::size_t i = 2;
-    while (i < s.size() && within(std::uint8_t(s[i]), 0x30, 0x3F)) ++i;
+    while (i < end && within(std::uint8_t(s[i]), 0x30, 0x3F)) ++i;
     const std::string_view params = s.substr(2, i - 2);
     const std::size_t paramsEnd = i;
-    while (i < s.size() && within(std::uint8_t(s[i]), 0x20, 0x2F)) ++i;
-    if (i == s.size()) return s.size() >= longest ? s.size() : 0;
+    while (i < end && within(std::uint8_t(s[i]), 0x20, 0x2F)) ++i;
+    if (i == end) return end == longest ? longest : 0;
     const std::uint8_t f = std::uint8_t(s[i]);
     // Broken off by a byte that cannot be in a sequence: what came is dropped
     // and that byte starts anew.
