@@ -1,0 +1,196 @@
+// The terminal front end in a real terminal: the examples program in a tmux
+// pane of 100x40, started by a shell script that notes the terminal's modes
+// before and after and prints how the program ended. Each way out must leave
+// the pane as the shell had it: the main screen, the cursor, no mouse
+// reporting, wrapping on, the same termios modes.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+
+#ifndef EXAMPLES_PROGRAM
+#error "EXAMPLES_PROGRAM must name the examples program"
+#endif
+
+namespace velmora::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* shellLine = "the shell's own screen";
+constexpr const char* menuLine = "What is your choice?";
+
+bool haveTmux() { return std::system("tmux -V >/dev/null 2>&1") == 0; }
+
+std::string trimmed(std::string s) {
+    while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+    return s;
+}
+
+class TmuxPane {
+public:
+    explicit TmuxPane(const std::string& name)
+        : socket_("velmora-test-" + std::to_string(::getpid()) + "-" + name),
+          dir_(fs::temp_directory_path() / socket_) {
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        std::ofstream(dir_ / "run.sh")
+            << "ulimit -c 0\n"
+               "unset VELMORA_INPUT VELMORA_SNAPSHOTS VELMORA_RECORD VELMORA_TIMING\n"
+               "before=$(stty -g)\n"
+               "echo \"" << shellLine << "\"\n"
+               "sh -c 'echo $$ > \"$1\"; exec env VELMORA_DISPLAY=terminal VELMORA_SPEED=max \"$2\"' sh '"
+            << (dir_ / "pid").string() << "' '" << EXAMPLES_PROGRAM << "'\n"
+               "status=$?\n"
+               "if [ \"$(stty -g)\" = \"$before\" ]; then modes=same; else modes=changed; fi\n"
+               "echo \"ended status=$status modes=$modes\"\n"
+               "exec sleep 600\n";
+        tmux("new-session -d -s t -x 100 -y 40 \"sh '" + (dir_ / "run.sh").string() + "'\"");
+    }
+
+    ~TmuxPane() {
+        if (int pid = programPid(); pid > 0) ::kill(pid, SIGKILL);
+        tmux("kill-server");
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+    }
+
+    std::string tmux(const std::string& args) {
+        const std::string command = "env -u TMUX tmux -L " + socket_ + " -f /dev/null " + args + " 2>&1";
+        std::string out;
+        if (FILE* p = ::popen(command.c_str(), "r")) {
+            char buf[4096];
+            std::size_t n;
+            while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+            ::pclose(p);
+        }
+        return out;
+    }
+
+    std::string screen() { return tmux("capture-pane -p -t t"); }
+    std::string format(const std::string& f) { return trimmed(tmux("display -p -t t '" + f + "'")); }
+    bool showing(const std::string& text) { return screen().find(text) != std::string::npos; }
+
+    // Polls until `ok`, for at most `seconds`.
+    bool waitFor(const std::function<bool()>& ok, int seconds) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (std::chrono::steady_clock::now() < end) {
+            if (ok()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return ok();
+    }
+
+    int programPid() {
+        std::ifstream f(dir_ / "pid");
+        int pid = 0;
+        f >> pid;
+        return pid;
+    }
+
+    // How the program ended, as the script said it ("" while it runs).
+    std::string ending() {
+        const std::string s = screen();
+        const auto at = s.find("ended ");
+        return at == std::string::npos ? "" : s.substr(at, s.find('\n', at) - at);
+    }
+
+    // The pane is as the shell left it before the program.
+    void expectGivenBack(int status) {
+        ASSERT_TRUE(waitFor([&] { return !ending().empty(); }, 60)) << screen();
+        EXPECT_EQ(ending(), "ended status=" + std::to_string(status) + " modes=same");
+        EXPECT_EQ(format("#{alternate_on}"), "0") << "still on the alternate screen";
+        EXPECT_TRUE(showing(shellLine)) << screen();
+        EXPECT_EQ(format("#{cursor_flag} #{wrap_flag}"), "1 1") << "cursor shown, wrapping on";
+        EXPECT_EQ(format("#{mouse_any_flag}#{mouse_button_flag}#{mouse_standard_flag}#{mouse_sgr_flag}"), "0000")
+            << "mouse reporting left on";
+    }
+
+private:
+    std::string socket_;
+    fs::path dir_;
+};
+
+TEST(TerminalInTmux, TheMenuTakesNumbersAndTheEndGivesTheTerminalBack) {
+    if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+    TmuxPane pane("menu");
+    // The title plays first, paced by the retrace in real time (about 28 s).
+    ASSERT_TRUE(pane.waitFor([&] { return pane.showing(menuLine) || !pane.ending().empty(); }, 240)) << pane.screen();
+    ASSERT_TRUE(pane.showing(menuLine)) << pane.screen();
+    EXPECT_EQ(pane.format("#{alternate_on} #{mouse_any_flag} #{mouse_sgr_flag}"), "1 1 1");
+
+    // The machine's cursor stands after the prompt, in the 80x25 screen
+    // centred in 100x40.
+    {
+        const std::string s = pane.screen();
+        int row = 0;
+        for (std::size_t at = 0; at < s.find(menuLine); ++at) row += s[at] == '\n';
+        const std::size_t lineStart = s.rfind('\n', s.find(menuLine)) + 1;
+        const std::size_t colon = s.find(':', s.find(menuLine)) - lineStart;
+        EXPECT_EQ(pane.format("#{cursor_flag} #{cursor_x} #{cursor_y}"),
+                  "1 " + std::to_string(colon + 5) + " " + std::to_string(row));
+    }
+
+    // Too small for the text screen, it says so; enlarged again, the menu is back.
+    pane.tmux("resize-window -t t -x 60 -y 20");
+    EXPECT_TRUE(pane.waitFor([&] { return pane.showing("Make the terminal at least 80x25"); }, 20)) << pane.screen();
+    pane.tmux("resize-window -t t -x 100 -y 40");
+    EXPECT_TRUE(pane.waitFor([&] { return pane.showing(menuLine) && pane.showing("EXAMPLES"); }, 20))
+        << pane.screen();
+
+    // A choice that is not on the menu: typed with echo, then the menu again.
+    pane.tmux("send-keys -t t 11");
+    ASSERT_TRUE(pane.waitFor([&] { return pane.showing(":    11"); }, 20)) << pane.screen();
+    pane.tmux("send-keys -t t Enter");
+    EXPECT_TRUE(pane.waitFor([&] { return pane.showing(menuLine) && !pane.showing(":    11"); }, 20))
+        << pane.screen();
+    EXPECT_TRUE(pane.ending().empty()) << pane.screen();
+
+    pane.tmux("send-keys -t t 10 Enter");
+    pane.expectGivenBack(0);
+}
+
+// Ways out while the title is on the screen in the 320x200 mode.
+struct WayOut {
+    const char* name;
+    const char* keys;  // sent to the pane, or else
+    int signal;        // sent to the program
+    int status;        // as the shell reports it
+};
+
+void PrintTo(const WayOut& w, std::ostream* os) { *os << w.name; }
+
+class TerminalWayOut : public ::testing::TestWithParam<WayOut> {};
+
+TEST_P(TerminalWayOut, GivesTheTerminalBack) {
+    if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+    const WayOut& w = GetParam();
+    TmuxPane pane(w.name);
+    ASSERT_TRUE(pane.waitFor(
+        [&] {
+            return pane.format("#{alternate_on}") == "1" && pane.programPid() > 0 &&
+                   pane.tmux("capture-pane -p -e -t t").find("48;2;") != std::string::npos;
+        },
+        60))
+        << "no picture: " << pane.screen();
+    if (w.keys) pane.tmux(std::string("send-keys -t t ") + w.keys);
+    else ::kill(pane.programPid(), w.signal);
+    pane.expectGivenBack(w.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(DuringTheTitle, TerminalWayOut,
+                         ::testing::Values(WayOut{"CtrlC", "C-c", 0, 130}, WayOut{"Sigint", nullptr, SIGINT, 130},
+                                           WayOut{"Sigterm", nullptr, SIGTERM, 143},
+                                           WayOut{"Sighup", nullptr, SIGHUP, 129},
+                                           WayOut{"Crash", nullptr, SIGSEGV, 139}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace velmora::testing
