@@ -152,6 +152,7 @@ void XSession::start(const std::string& program, const std::string& dir, const s
         ::dup2(devnull, 0);
         ::dup2(devnull, 1);
         if (::chdir(dir.c_str()) != 0) ::_exit(126);
+        ::setenv("LSAN_OPTIONS", "suppressions=" VELMORA_LSAN_SUPPRESSIONS, 1);
         for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
         ::execl(program.c_str(), program.c_str(), nullptr);
         ::_exit(127);
