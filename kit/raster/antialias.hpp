@@ -17,10 +17,11 @@ namespace velmora {
 // The fan spreads vertically, for x-major lines. The wider end takes offsets
 // of one row per fan line, the other end offsets scaled to its half-width.
 // Pairs go from the centre outwards, the upper line first, so where fan lines
-// share pixels the outer colour stays. The first form counts and divides
-// unsigned, the second signed, products kept to 16 bits; for the arguments
-// the programs pass the two agree. A negative half-width is no band at all:
-// it draws nothing (and would make the unsigned count run round).
+// share pixels the outer colour stays. Products keep 16 bits; the first form
+// counts and divides unsigned, the second counts and divides its offsets
+// signed, and for the arguments the programs pass the two agree. A negative
+// half-width is no band at all: it draws nothing (and would send the unsigned
+// count round the 16 bits).
 inline void _gAntiAliasedLineV_G(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, std::int16_t h1,
                                  std::int16_t h2, std::uint16_t a1, std::uint16_t a2) {
     if (h1 < 0 || h2 < 0) return;
