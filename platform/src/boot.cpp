@@ -108,8 +108,18 @@ Machine& Machine::current() {
         auto front = frontFromEnvironment();
         install(std::make_unique<Machine>(std::move(front), std::move(options)));
         if (const char* record = env("VELMORA_RECORD")) {
+            // VELMORA_RECORD_SPAN=FROM-TO: only those seconds of machine time.
+            double from = 0, to = 1e12;
+            if (const char* span = env("VELMORA_RECORD_SPAN")) {
+                char* end = nullptr;
+                from = std::strtod(span, &end);
+                if (*end != '-' || !(from >= 0)) refuse("VELMORA_RECORD_SPAN must be FROM-TO in seconds, e.g. 2-5");
+                to = std::strtod(end + 1, &end);
+                if (*end || !(to > from)) refuse("VELMORA_RECORD_SPAN must be FROM-TO in seconds, e.g. 2-5");
+            }
             std::string error;
-            if (!currentMachine->startRecording(record, &error)) refuse(error);
+            if (!currentMachine->startRecording(record, &error, std::int64_t(from * 1e9), std::int64_t(to * 1e9)))
+                refuse(error);
         }
     }
     return *currentMachine;

@@ -2,6 +2,9 @@
 
 #include <gif_lib.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstring>
 
 #include "velmora/pc/machine.hpp"
@@ -30,8 +33,12 @@ IndexedImage sized(const Machine& m, int width, int height) {
 
 std::unique_ptr<GifRecorder> GifRecorder::open(const std::string& path, const Machine& m, std::string* error) {
     int err = 0;
-    GifFileType* gif = EGifOpenFileName(path.c_str(), false, &err);
+    // Made with the usual permissions (giflib's own opener makes it private).
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    GifFileType* gif = fd < 0 ? nullptr : EGifOpenFileHandle(fd, &err);
     if (!gif) {
+        if (fd >= 0) ::close(fd);
+        else err = E_GIF_ERR_OPEN_FAILED;
         if (error) *error = "cannot write " + path + ": " + GifErrorString(err);
         return nullptr;
     }

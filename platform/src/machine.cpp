@@ -226,7 +226,10 @@ void Machine::frameBegins() {
         stepToFrame_ = false;
         stepBudget_ = 0;
     }
-    if (gif_) gif_->frame(*this, clock_.now());
+    if (gif_) {
+        if (clock_.now() >= recordTo_) stopRecording();
+        else if (clock_.now() >= recordFrom_) gif_->frame(*this, clock_.now());
+    }
     front_->present(*this);
     front_->pump(*this);
 }
@@ -358,8 +361,10 @@ void Machine::endOfInput() {
     std::exit(0);
 }
 
-bool Machine::startRecording(const std::string& path, std::string* error) {
+bool Machine::startRecording(const std::string& path, std::string* error, std::int64_t fromNs, std::int64_t toNs) {
     stopRecording();
+    recordFrom_ = fromNs;
+    recordTo_ = toNs;
     gif_ = GifRecorder::open(path, *this, error);
     if (gif_) std::fprintf(stderr, "velmora: recording the screen to %s\n", path.c_str());
     return gif_ != nullptr;

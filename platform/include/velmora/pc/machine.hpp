@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -137,7 +138,9 @@ public:
     int snapshotsTaken() const { return snapshotCount_; }
     void setRecorder(WriteLog* log);
     // The screen as an animated GIF from now on; says where on standard error.
-    bool startRecording(const std::string& path, std::string* error = nullptr);
+    // With a span, only the frames from `fromNs` to `toNs` of machine time.
+    bool startRecording(const std::string& path, std::string* error = nullptr, std::int64_t fromNs = 0,
+                        std::int64_t toNs = INT64_MAX);
     void stopRecording();
     bool recording() const { return gif_ != nullptr; }
     [[noreturn]] void endOfInput();
@@ -169,6 +172,7 @@ private:
     int snapshotCount_ = 0;
     WriteLog* recorder_ = nullptr;
     std::unique_ptr<GifRecorder> gif_;
+    std::int64_t recordFrom_ = 0, recordTo_ = INT64_MAX;
     bool paused_ = false, stepToFrame_ = false, tracing_ = false;
     int stepBudget_ = 0;
     std::vector<std::uint16_t> lastWrites_;
