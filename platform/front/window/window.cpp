@@ -403,11 +403,14 @@ private:
         SDL_SetWindowTitle(window_, title.c_str());
     }
 
+    // The window goes; SDL itself is left to the end of the process. SDL's X11
+    // driver wakes its own waits through a second connection to the server,
+    // and a wake-up sent just before the window went (for the very event that
+    // closed it) can reach the server after the window has gone: SDL_Quit
+    // then reads the error back and Xlib's handler ends the process with
+    // status 1. Ending the process closes both connections without a word.
     void release() {
-        if (window_) {
-            SDL_DestroyWindow(window_);
-            SDL_Quit();
-        }
+        if (window_) SDL_DestroyWindow(window_);
         window_ = nullptr, surface_ = nullptr;
     }
 
