@@ -5,6 +5,7 @@
 // reporting, wrapping on, the same termios modes.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -153,8 +154,30 @@ TEST(TerminalInTmux, TheMenuTakesNumbersAndTheEndGivesTheTerminalBack) {
         << pane.screen();
     EXPECT_TRUE(pane.ending().empty()) << pane.screen();
 
+    // Keys as the terminal sends them: the Up key's sequence (an extended
+    // key, which the number reader passes over), a 1 taken back by the
+    // Backspace key (DEL), and 10 to leave. Were any of it misread, the line
+    // would not be 10 and the menu would stay.
+    pane.tmux("send-keys -t t -H 1b 5b 41");
+    pane.tmux("send-keys -t t 1");
+    pane.tmux("send-keys -t t -H 7f");
     pane.tmux("send-keys -t t 10 Enter");
     pane.expectGivenBack(0);
+}
+
+TEST(TerminalFrontEnd, SaysWhyWhenNotInATerminal) {
+    const std::string command =
+        std::string("env VELMORA_DISPLAY=terminal '") + EXAMPLES_PROGRAM + "' </dev/null 2>&1 >/dev/null";
+    std::string said;
+    int status = -1;
+    if (FILE* p = ::popen(command.c_str(), "r")) {
+        char buf[512];
+        std::size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) said.append(buf, n);
+        status = ::pclose(p);
+    }
+    EXPECT_EQ(trimmed(said), "velmora: no terminal: standard input is not a terminal");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
 }
 
 // Ways out while the title is on the screen in the 320x200 mode.

@@ -174,13 +174,13 @@ void terminalSize(int& cols, int& rows) {
 int resizeSignalFd() { return resizePipe[0]; }
 
 bool takeResize() {
+    if (!resized) return false;
+    resized = 0;
     if (resizePipe[0] >= 0) {
         char buf[64];
         while (::read(resizePipe[0], buf, sizeof buf) > 0) {
         }
     }
-    if (!resized) return false;
-    resized = 0;
     return true;
 }
 

@@ -171,8 +171,7 @@ void describe(const Machine& m, std::vector<std::uint8_t>& out) {
         break;
     case VideoMode::Text80x25: {
         const TextScreen& t = m.text();
-        for (int r = 0; r < TextScreen::rows; ++r)
-            for (int c = 0; c < TextScreen::cols; ++c) add(&t.cell(r, c), sizeof(Cell));
+        add(&t.cell(0, 0), sizeof(Cell) * TextScreen::rows * TextScreen::cols);  // the cells lie in one array
         const int cursor[] = {t.cursorRow(), t.cursorCol()};
         add(cursor, sizeof cursor);
         break;
