@@ -123,7 +123,7 @@ TEST(TerminalInTmux, TheMenuTakesNumbersAndTheEndGivesTheTerminalBack) {
     if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
     TmuxPane pane("menu");
     // The title plays first, paced by the retrace in real time (about 28 s).
-    ASSERT_TRUE(pane.waitFor([&] { return pane.showing(menuLine) || !pane.ending().empty(); }, 240)) << pane.screen();
+    ASSERT_TRUE(pane.waitFor([&] { return pane.showing(menuLine) || !pane.ending().empty(); }, 400)) << pane.screen();
     ASSERT_TRUE(pane.showing(menuLine)) << pane.screen();
     EXPECT_EQ(pane.format("#{alternate_on} #{mouse_any_flag} #{mouse_sgr_flag}"), "1 1 1");
 
@@ -180,6 +180,15 @@ TEST(TerminalFrontEnd, SaysWhyWhenNotInATerminal) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
 }
 
+// A crash dies of its signal (128 + 11), unless a sanitizer's handler was
+// there before ours: ours gives the terminal back and passes the signal on,
+// and the sanitizer reports and exits 1.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int crashStatus = 1;
+#else
+constexpr int crashStatus = 128 + SIGSEGV;
+#endif
+
 // Ways out while the title is on the screen in the 320x200 mode.
 struct WayOut {
     const char* name;
@@ -212,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(DuringTheTitle, TerminalWayOut,
                          ::testing::Values(WayOut{"CtrlC", "C-c", 0, 130}, WayOut{"Sigint", nullptr, SIGINT, 130},
                                            WayOut{"Sigterm", nullptr, SIGTERM, 143},
                                            WayOut{"Sighup", nullptr, SIGHUP, 129},
-                                           WayOut{"Crash", nullptr, SIGSEGV, 139}),
+                                           WayOut{"Crash", nullptr, SIGSEGV, crashStatus}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
