@@ -131,17 +131,15 @@ public:
         describe(m, state_);
         if (state_ != composedState_) {
             state_.swap(composedState_);
+            // Keep what the window shows (to compare with), and compose anew.
+            if (onShow_ && onShow_ != &shown_) std::swap(shown_, *onShow_), onShow_ = &shown_;
             composed_[0].width = composed_[1].width = 0;
-            onShow_ = nullptr;
         }
         // The blinking cursor alternates between two pictures: each is
         // composed once and kept until the screen changes.
         RgbFrame& frame = composed_[cursorOn];
         if (!frame.width) composeFrame(m, frame, cursorOn);
-        if (&frame != onShow_) {
-            show(frame, false);
-            onShow_ = &frame;
-        }
+        if (&frame != onShow_) show(frame, false);
         const bool hide = m.mouse().visible() && m.mode() != VideoMode::Text80x25;
         if (hide != hostPointerHidden_) {
             SDL_ShowCursor(hide ? SDL_DISABLE : SDL_ENABLE);
@@ -207,11 +205,11 @@ private:
             break;
         case VideoMode::Text80x25: {
             const TextScreen& t = m.text();
+            const std::size_t at = out.size();
+            out.resize(at + 2 * TextScreen::rows * TextScreen::cols);
+            std::uint8_t* p = out.data() + at;
             for (int r = 0; r < TextScreen::rows; ++r)
-                for (int c = 0; c < TextScreen::cols; ++c) {
-                    out.push_back(t.cell(r, c).ch);
-                    out.push_back(t.cell(r, c).attr);
-                }
+                for (int c = 0; c < TextScreen::cols; ++c) *p++ = t.cell(r, c).ch, *p++ = t.cell(r, c).attr;
             const int cursor[] = {t.cursorRow(), t.cursorCol()};
             add(cursor, sizeof cursor);
             break;
@@ -219,10 +217,10 @@ private:
         }
     }
 
-    // Puts `frame` in the window: only the picture rows that differ from the
-    // frame on show (a blinking cursor is two rows), or, after a resize or a
-    // change of mode, the whole window with its border.
-    void show(const RgbFrame& frame, bool whole) {
+    // Puts `frame` in the window: only the picture rows that differ from
+    // *onShow_ (a blinking cursor is two rows), or, after a resize or a change
+    // of mode, the whole window with its border.
+    void show(RgbFrame& frame, bool whole) {
         if (!surface_ && !(surface_ = SDL_GetWindowSurface(window_))) {
             if (!surfaceLost_) std::fprintf(stderr, "velmora: window: cannot draw: %s\n", SDL_GetError());
             surfaceLost_ = true;
@@ -231,7 +229,7 @@ private:
         surfaceLost_ = false;
         SDL_Surface* s = surface_;
         const int w = frame.width, h = frame.height;
-        whole = whole || w != shown_.width || h != shown_.height;
+        whole = whole || !onShow_ || w != onShow_->width || h != onShow_->height;
         // Windows in the 0x00RRGGBB that composeFrame writes are drawn in
         // directly; any other format goes through a buffer and is converted.
         const bool direct = s->format->format == SDL_PIXELFORMAT_RGB888;
@@ -249,7 +247,7 @@ private:
         } else if (to.w > 0) {
             auto same = [&](int r) {
                 return std::equal(pixels + std::size_t(r) * w, pixels + std::size_t(r + 1) * w,
-                                  shown_.pixels.data() + std::size_t(r) * w);
+                                  onShow_->pixels.data() + std::size_t(r) * w);
             };
             for (int r = 0; r < h; ++r) {
                 if (same(r)) continue;
@@ -268,14 +266,13 @@ private:
                                   s->pitch);
         if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
         if (!rects_.empty()) SDL_UpdateWindowSurfaceRects(window_, rects_.data(), int(rects_.size()));
-        shown_ = frame;
+        onShow_ = &frame;
     }
 
     // A new window size: the old surface is gone; draw the frame on show again.
     void redrawWhole() {
         surface_ = nullptr;
-        RgbFrame again = shown_;
-        show(again, true);
+        if (onShow_) show(*onShow_, true);
     }
 
     void handle(Machine& m, const SDL_Event& e) {
@@ -419,8 +416,8 @@ private:
     bool surfaceLost_ = false;
     std::vector<std::uint8_t> state_, composedState_;  // the screen now, and when composed_ was made
     RgbFrame composed_[2];                 // that screen with the cursor off, on (width 0: not yet)
-    const RgbFrame* onShow_ = nullptr;     // which of them is in the window
-    RgbFrame shown_;                       // a copy of what the window shows
+    RgbFrame shown_;                       // what the window shows, once composed_ is made anew
+    RgbFrame* onShow_ = nullptr;           // the frame in the window: one of these three
     std::vector<std::uint32_t> staging_;  // for windows not in 0x00RRGGBB
     std::vector<SDL_Rect> rects_;
     RealTime lastLook_{};  // when pending events were last taken
