@@ -37,23 +37,26 @@ std::string trimmed(std::string s) {
 
 class TmuxPane {
 public:
-    explicit TmuxPane(const std::string& name)
+    explicit TmuxPane(const std::string& name, const std::string& program = EXAMPLES_PROGRAM,
+                      const std::string& workDir = ".")
         : socket_("velmora-test-" + std::to_string(::getpid()) + "-" + name),
           dir_(fs::temp_directory_path() / socket_) {
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         std::ofstream(dir_ / "run.sh")
-            << "ulimit -c 0\n"
+            << "cd '" << workDir << "'\n"
+               "ulimit -c 0\n"
                "unset VELMORA_INPUT VELMORA_SNAPSHOTS VELMORA_RECORD VELMORA_TIMING\n"
                "before=$(stty -g)\n"
                "echo \"" << shellLine << "\"\n"
                "sh -c 'echo $$ > \"$1\"; exec env VELMORA_DISPLAY=terminal VELMORA_SPEED=max \"$2\"' sh '"
-            << (dir_ / "pid").string() << "' '" << EXAMPLES_PROGRAM << "'\n"
+            << (dir_ / "pid").string() << "' '" << program << "'\n"
                "status=$?\n"
                "if [ \"$(stty -g)\" = \"$before\" ]; then modes=same; else modes=changed; fi\n"
                "echo \"ended status=$status modes=$modes\"\n"
                "exec sleep 600\n";
-        tmux("new-session -d -s t -x 100 -y 40 \"sh '" + (dir_ / "run.sh").string() + "'\"");
+        tmux("new-session -d -s t -x 100 -y 40 -c '" + fs::current_path().string() + "' \"sh '" +
+             (dir_ / "run.sh").string() + "'\"");
     }
 
     ~TmuxPane() {
@@ -164,6 +167,27 @@ TEST(TerminalInTmux, TheMenuTakesNumbersAndTheEndGivesTheTerminalBack) {
     pane.tmux("send-keys -t t 10 Enter");
     pane.expectGivenBack(0);
 }
+
+#ifdef LESSONS_PROGRAM
+// The mouse, through SGR reports typed into the pane: the lesson browser's
+// menu (640x480, drawn at 100x75 dots from row 1) lights the row under the
+// pointer, and a click on "Bye Bye..." (pixels 150.., 336..374) ends it.
+// Cell 40,29 is pixel 256,358: a wrong mapping clicks another row, which
+// opens a topic instead of ending.
+TEST(TerminalInTmux, TheMouseHoversAndClicks) {
+    if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+    TmuxPane pane("mouse", LESSONS_PROGRAM, LESSONS_TEXT);
+    auto picture = [&] { return pane.tmux("capture-pane -p -e -t t"); };
+    ASSERT_TRUE(pane.waitFor([&] { return picture().find("48;2;") != std::string::npos; }, 60)) << pane.screen();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the menu's first frames
+    const std::string before = picture();
+    pane.tmux("send-keys -t t -H 1b 5b 3c 33 35 3b 34 31 3b 33 30 4d");  // ESC [ < 35;41;30 M: motion, no button
+    EXPECT_TRUE(pane.waitFor([&] { return picture() != before; }, 20)) << "the hover changed nothing";
+    EXPECT_TRUE(pane.ending().empty());
+    pane.tmux("send-keys -t t -H 1b 5b 3c 30 3b 34 31 3b 33 30 4d");  // ESC [ < 0;41;30 M: left press
+    pane.expectGivenBack(0);
+}
+#endif
 
 TEST(TerminalFrontEnd, SaysWhyWhenNotInATerminal) {
     const std::string command =
