@@ -114,17 +114,14 @@ void NothingChanged(benchmark::State& state) {
 }
 BENCHMARK(NothingChanged)->Unit(benchmark::kMicrosecond);
 
-// What present() does at each frame while the picture stands: describe the
-// screen and find it unchanged, drawing nothing.
+// What present() does at each frame while the picture stands: find the
+// screen unchanged, drawing nothing.
 void StandingPictureCheck(benchmark::State& state) {
     Machine& m = fanMachine();
-    std::vector<std::uint8_t> now, shown;
-    describe(m, shown);
+    PictureState seen;
+    seen.changed(m);
     const auto start = Clock::now();
-    for (auto _ : state) {
-        describe(m, now);
-        benchmark::DoNotOptimize(now == shown);
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(seen.changed(m));
     report(state, Clock::now() - start, 0);
 }
 BENCHMARK(StandingPictureCheck)->Unit(benchmark::kMicrosecond);

@@ -159,27 +159,30 @@ TEST(TerminalPicture, AThinLineFadesRatherThanVanishesWhenScaledDown) {
     EXPECT_EQ(lit, 1);
 }
 
-TEST(TerminalPicture, ThePictureDependsOnWhatItShows) {
+TEST(TerminalPicture, ThePictureIsDrawnAgainOnlyWhenWhatItShowsChanged) {
     Machine& m = freshMachine();
     m.setMode(VideoMode::Mode13h);
-    std::vector<std::uint8_t> before, after;
-    terminal::describe(m, before);
-    terminal::describe(m, after);
-    EXPECT_EQ(before, after);
-    const std::function<void()> changes[] = {
-        [&] { m.window()[12345] = 9; },
-        [&] { m.registers().at(200) = Rgb6{1, 2, 3}; },
-        [&] { m.mouse().show(); },
-        [&] { m.mouse().setPosition(10, 10); },
-        [&] { m.setMode(VideoMode::Text80x25); },
-        [&] { m.consoleWrite("x"); },
+    terminal::PictureState state;
+    EXPECT_TRUE(state.changed(m)) << "the first look";
+    EXPECT_FALSE(state.changed(m));
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"a pixel", [&] { m.window()[12345] = 9; }},
+        {"a colour register", [&] { m.registers().at(200) = Rgb6{1, 2, 3}; }},
+        {"the pointer shown", [&] { m.mouse().show(); }},
+        {"the pointer moved", [&] { m.mouse().setPosition(10, 10); }},
+        {"the mode", [&] { m.setMode(VideoMode::Vga640x480); }},
+        {"a 640x480 pixel", [&] { m.vga640()[640 * 479 + 639] = 3; }},
+        {"text mode", [&] { m.setMode(VideoMode::Text80x25); }},
+        {"a character", [&] { m.consoleWrite("x"); }},
+        {"the cursor alone", [&] { m.consoleWrite("\b"); }},
     };
-    for (const auto& change : changes) {
+    for (const auto& [what, change] : changes) {
         change();
-        terminal::describe(m, after);
-        EXPECT_NE(before, after);
-        before = after;
+        EXPECT_TRUE(state.changed(m)) << what;
+        EXPECT_FALSE(state.changed(m)) << what << ", looked at again";
     }
+    state.forget();
+    EXPECT_TRUE(state.changed(m)) << "after a resize";
 }
 
 }  // namespace

@@ -150,33 +150,39 @@ void Picture::drawPixels(const Machine& m, const Layout& l, std::vector<TermCell
     }
 }
 
-void describe(const Machine& m, std::vector<std::uint8_t>& out) {
-    out.clear();
-    auto add = [&](const void* p, std::size_t n) {
-        auto b = static_cast<const std::uint8_t*>(p);
-        out.insert(out.end(), b, b + n);
+bool PictureState::changed(const Machine& m) {
+    struct Piece {
+        const void* at;
+        std::size_t size;
     };
     const MouseDriver& mouse = m.mouse();
+    const TextScreen& t = m.text();
     const int head[] = {int(m.mode()), mouse.visible(), mouse.visible() ? mouse.x() : 0,
-                        mouse.visible() ? mouse.y() : 0};
-    add(head, sizeof head);
+                        mouse.visible() ? mouse.y() : 0, t.cursorRow(), t.cursorCol()};
+    Piece pieces[3] = {{head, sizeof head}, {nullptr, 0}, {nullptr, 0}};
     switch (m.mode()) {
     case VideoMode::Mode13h:
-        add(m.windowBytes().data(), 64000);
-        add(m.registers().all().data(), sizeof m.registers().all());
+        pieces[1] = {m.windowBytes().data(), 64000};
+        pieces[2] = {m.registers().all().data(), sizeof m.registers().all()};
         break;
     case VideoMode::Vga640x480:
-        add(m.vga640().data(), m.vga640().size());
-        add(m.palette16().data(), sizeof m.palette16());
+        pieces[1] = {m.vga640().data(), m.vga640().size()};
+        pieces[2] = {m.palette16().data(), sizeof m.palette16()};
         break;
-    case VideoMode::Text80x25: {
-        const TextScreen& t = m.text();
-        add(&t.cell(0, 0), sizeof(Cell) * TextScreen::rows * TextScreen::cols);  // the cells lie in one array
-        const int cursor[] = {t.cursorRow(), t.cursorCol()};
-        add(cursor, sizeof cursor);
+    case VideoMode::Text80x25:
+        pieces[1] = {&t.cell(0, 0), sizeof(Cell) * TextScreen::rows * TextScreen::cols};  // one array
         break;
     }
-    }
+    std::size_t total = 0;
+    for (const Piece& p : pieces) total += p.size;
+    bool same = bytes_.size() == total;
+    for (std::size_t at = 0, i = 0; same && i < 3; at += pieces[i].size, ++i)
+        same = pieces[i].size == 0 || std::memcmp(bytes_.data() + at, pieces[i].at, pieces[i].size) == 0;
+    if (same) return false;
+    bytes_.resize(total);
+    for (std::size_t at = 0, i = 0; i < 3; at += pieces[i].size, ++i)
+        if (pieces[i].size) std::memcpy(bytes_.data() + at, pieces[i].at, pieces[i].size);
+    return true;
 }
 
 }  // namespace velmora::terminal

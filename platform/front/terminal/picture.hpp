@@ -50,8 +50,17 @@ private:
     Layout spansFor_;
 };
 
-// Everything the picture depends on, as bytes: when these are unchanged, so
-// is the picture, and comparing them costs far less than drawing it.
-void describe(const Machine& m, std::vector<std::uint8_t>& out);
+// Everything the picture depends on (the mode's memory, its colours, the
+// pointer, the text cursor), kept as bytes: when these are unchanged, so is
+// the picture, and comparing them in place costs far less than drawing it.
+class PictureState {
+public:
+    // True when the picture may differ from the one last seen; remembers this one.
+    bool changed(const Machine& m);
+    void forget() { bytes_.clear(); }
+
+private:
+    std::vector<std::uint8_t> bytes_;
+};
 
 }  // namespace velmora::terminal

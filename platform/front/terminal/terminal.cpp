@@ -63,13 +63,11 @@ public:
             resizeSeen_ = false;
             terminalSize(cols_, rows_);
             painter_.reset(cols_, rows_);
-            shown_.clear();
+            state_.forget();
         }
         const auto start = Clock::now();
         if (start < restUntil_) return;
-        describe(m, state_);
-        if (state_ == shown_) return;
-        state_.swap(shown_);
+        if (!state_.changed(m)) return;
         const Layout layout = layoutFor(m.mode(), cols_, rows_);
         picture_.draw(m, layout, cells_, cursor_);
         out_.clear();
@@ -160,7 +158,7 @@ private:
     Picture picture_;
     std::vector<TermCell> cells_;
     CursorPlace cursor_;
-    std::vector<std::uint8_t> state_, shown_;
+    PictureState state_;
     std::string out_;
     Clock::time_point restUntil_{};
     InputDecoder decoder_;
