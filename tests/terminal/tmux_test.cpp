@@ -39,8 +39,7 @@ class TmuxPane {
 public:
     explicit TmuxPane(const std::string& name, const std::string& program = EXAMPLES_PROGRAM,
                       const std::string& workDir = ".")
-        : socket_("velmora-test-" + std::to_string(::getpid()) + "-" + name),
-          dir_(fs::temp_directory_path() / socket_) {
+        : dir_(fs::temp_directory_path() / ("velmora-test-" + std::to_string(::getpid()) + "-" + name)) {
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         std::ofstream(dir_ / "run.sh")
@@ -67,7 +66,9 @@ public:
     }
 
     std::string tmux(const std::string& args) {
-        const std::string command = "env -u TMUX tmux -L " + socket_ + " -f /dev/null " + args + " 2>&1";
+        // A socket in our own folder: removed with it, whatever tmux leaves.
+        const std::string command =
+            "env -u TMUX tmux -S '" + (dir_ / "socket").string() + "' -f /dev/null " + args + " 2>&1";
         std::string out;
         if (FILE* p = ::popen(command.c_str(), "r")) {
             char buf[4096];
@@ -118,7 +119,6 @@ public:
     }
 
 private:
-    std::string socket_;
     fs::path dir_;
 };
 
