@@ -67,6 +67,15 @@ std::string row(const Screenshot& s, int r) { return readTextRow(s, r, lightGrey
 
 const std::string stars = "**************************EXAMPLES************************";
 
+TEST(Window, WithoutADisplayMakeWindowSaysWhy) {
+    if (!windowBuilt()) GTEST_SKIP() << "this build has no window front end";
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
+    std::string why;
+    EXPECT_EQ(makeWindow(&why), nullptr);
+    EXPECT_NE(why.find("display"), std::string::npos) << why;
+}
+
 TEST_F(WindowTest, ExamplesShowTheirMenuTakeKeysWriteScreenshotsAndCloseWithTheWindow) {
     x->start(VELMORA_EXAMPLES, dir, {"VELMORA_DISPLAY=window", "VELMORA_SPEED=max"});
     ASSERT_NE(x->window(), 0u) << x->output();

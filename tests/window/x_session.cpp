@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -110,6 +111,7 @@ XSession::XSession() {
     if (::pipe(fds) != 0) return;
     xvfbPid_ = ::fork();
     if (xvfbPid_ == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // a test killed outright leaves nothing behind
         ::close(fds[0]);
         int devnull = ::open("/dev/null", O_WRONLY);
         ::dup2(devnull, 1);
@@ -146,6 +148,7 @@ void XSession::start(const std::string& program, const std::string& dir, const s
     ASSERT_EQ(::pipe(fds), 0);
     programPid_ = ::fork();
     if (programPid_ == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         ::close(fds[0]);
         ::dup2(fds[1], 2);
         int devnull = ::open("/dev/null", O_RDWR);

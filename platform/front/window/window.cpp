@@ -456,12 +456,20 @@ std::unique_ptr<FrontEnd> makeWindow(std::string* whyNot) {
     // not become an SDL_QUIT event that waits for the next frame.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail("cannot open a display");
+    // With no display SDL falls back on drivers that show nothing.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if ((std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+        !(asked && std::strcmp(asked, driver) == 0)) {
+        SDL_SetError("no X11 or Wayland display is reachable (SDL could only draw off screen)");
+        return fail("cannot open a display");
+    }
     // On X11 the window's pixels go to the server as shared-memory images,
     // just the rows that changed. SDL's default there, a GL texture, redraws
     // the whole window for each change, which costs a software GL (a virtual
     // machine, Xvfb) some milliseconds a time: a blinking cursor would keep a
     // core busy.
-    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (std::strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     int w, h;
     defaultSize(w, h);
     SDL_Window* window = SDL_CreateWindow("Velmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
