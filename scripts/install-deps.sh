@@ -11,6 +11,7 @@ packages=(
   libgtest-dev googletest        # the tests
   libbenchmark-dev               # the benchmarks
   xvfb xdotool x11-apps imagemagick  # the window test: a virtual X display, keys, screenshots
+  libx11-dev libxfixes-dev           # the window test: its close button and pointer checks
   tmux                           # the terminal test
   clang libclang-rt-dev          # the fuzzers (libFuzzer)
 )
