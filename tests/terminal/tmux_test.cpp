@@ -148,6 +148,12 @@ TEST(TerminalInTmux, TheMenuTakesNumbersAndTheEndGivesTheTerminalBack) {
     pane.tmux("resize-window -t t -x 100 -y 40");
     EXPECT_TRUE(pane.waitFor([&] { return pane.showing(menuLine) && pane.showing("EXAMPLES"); }, 20))
         << pane.screen();
+    // Far too small even for the message: nothing breaks, and it comes back.
+    pane.tmux("resize-window -t t -x 10 -y 5");
+    EXPECT_TRUE(pane.waitFor([&] { return !pane.showing(menuLine); }, 20)) << pane.screen();
+    pane.tmux("resize-window -t t -x 100 -y 40");
+    EXPECT_TRUE(pane.waitFor([&] { return pane.showing(menuLine) && pane.showing("EXAMPLES"); }, 20))
+        << pane.screen();
 
     // A choice that is not on the menu: typed with echo, then the menu again.
     pane.tmux("send-keys -t t 11");
