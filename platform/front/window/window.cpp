@@ -132,7 +132,10 @@ public:
         if (state_ != composedState_) {
             state_.swap(composedState_);
             // Keep what the window shows (to compare with), and compose anew.
-            if (onShow_ && onShow_ != &shown_) std::swap(shown_, *onShow_), onShow_ = &shown_;
+            if (onShow_ && onShow_ != &shown_) {
+                std::swap(shown_, *onShow_);
+                onShow_ = &shown_;
+            }
             composed_[0].width = composed_[1].width = 0;
         }
         // The blinking cursor alternates between two pictures: each is
