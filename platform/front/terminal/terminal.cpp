@@ -12,6 +12,15 @@
 // Input: keys and their escape sequences become PC key codes
 // (input_decoder); the mouse, through SGR mouse reports, drives the mouse
 // driver in the current mode's pixels. Ctrl-C ends the program (status 130).
+// Teaching aids (teaching_aids): F9 pauses and resumes the machine, F10 lets
+// one pixel write through, F11 one frame, F12 starts and stops a GIF
+// recording (velmora-NNNN.gif in the current directory). These keys are the
+// host's, never the program's. While paused, the bottom row says so, with
+// the last pixel written in mode 13h: its (x, y), offset, colour index and
+// the 6-bit red, green and blue of its register. The row is the letterbox's
+// border when the picture leaves one free, else it covers the picture's last
+// row until the machine runs on. The keys are said there for a few seconds
+// when the program starts.
 // The terminal is given back as it was found on every way out: the end,
 // exit(), Ctrl-C, SIGINT, SIGTERM, SIGHUP, SIGQUIT and crashes
 // (host_terminal).
@@ -20,7 +29,9 @@
 // covers); show the text screen in fewer than 80x25 cells (it says so
 // instead); tell modified keys apart (Ctrl-Up is Up, Alt-x is Esc then x) or
 // give the PC's Alt codes; suspend on Ctrl-Z (the program gets code 26);
-// blink text; show glyphs of which the terminal's font takes two cells.
+// blink text; show glyphs of which the terminal's font takes two cells; see
+// F10 or F11 in a terminal that keeps them for itself (GNOME Terminal's menu
+// and full screen: switch those shortcuts off in its preferences).
 #include <poll.h>
 #include <unistd.h>
 
@@ -32,6 +43,7 @@
 #include "host_terminal.hpp"
 #include "input_decoder.hpp"
 #include "picture.hpp"
+#include "teaching_aids.hpp"
 #include "velmora/pc/front_ends.hpp"
 #include "velmora/pc/machine.hpp"
 
@@ -55,6 +67,7 @@ public:
         takeTerminal();
         terminalSize(cols_, rows_);
         painter_.reset(cols_, rows_);
+        aids_.notice(std::string(keysHint), Clock::now());
     }
 
     void present(Machine& m) override {
@@ -67,9 +80,15 @@ public:
         }
         const auto start = Clock::now();
         if (start < restUntil_) return;
-        if (!state_.changed(m)) return;
+        // The status line can change (a step, a notice running out) while the
+        // picture stands still, and the other way round.
+        const bool pictureChanged = state_.changed(m);
+        std::string status = aids_.statusLine(m, start, cols_);
+        if (!pictureChanged && status == status_) return;
+        status_ = std::move(status);
         const Layout layout = layoutFor(m.mode(), cols_, rows_);
         picture_.draw(m, layout, cells_, cursor_);
+        drawStatusLine(cells_, cols_, rows_, status_, cursor_);
         out_.clear();
         painter_.paint(cells_, cursor_, out_);
         writeTerminal(out_);
@@ -130,25 +149,19 @@ private:
     }
 
     void apply(Machine& m) {
+        const bool wasRecording = m.recording();
+        const Layout layout = layoutFor(m.mode(), cols_, rows_);
         for (const InputEvent& e : events_) {
-            switch (e.kind) {
-            case InputEvent::Key: m.keys().push(e.code); break;
-            case InputEvent::ExtendedKey:
-                m.keys().push(0);
-                m.keys().push(e.code);
-                break;
-            case InputEvent::Mouse: {
-                int x = 0, y = 0;
-                pixelUnder(layoutFor(m.mode(), cols_, rows_), e.col, e.row, x, y);
-                m.mouse().setPosition(x, y);
-                m.mouse().setButton(0, e.buttons & 1);
-                m.mouse().setButton(1, e.buttons & 2);
-                break;
-            }
-            case InputEvent::Interrupt:
+            if (!deliver(e, m, layout, aids_, Clock::now())) {
                 giveTerminalBack();
                 std::exit(130);  // as a shell reports a program ended by Ctrl-C
             }
+        }
+        if (m.recording() != wasRecording) {
+            // The machine said so on standard error, which is this terminal:
+            // the screen is no longer what the painter thinks it shows.
+            painter_.reset(cols_, rows_);
+            state_.forget();
         }
     }
 
@@ -159,6 +172,8 @@ private:
     std::vector<TermCell> cells_;
     CursorPlace cursor_;
     PictureState state_;
+    TeachingAids aids_;
+    std::string status_;  // the status line as last drawn
     std::string out_;
     Clock::time_point restUntil_{};
     InputDecoder decoder_;

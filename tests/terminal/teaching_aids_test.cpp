@@ -1,0 +1,201 @@
+// The terminal's teaching aids: F9..F12 work the machine and never reach
+// the program; the status line says which pixel came last while stepping;
+// recordings take the first free name; the status line leaves no trace on
+// the screen once it goes.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "kit/raster/raster.hpp"
+#include "platform/front/terminal/cell_painter.hpp"
+#include "platform/front/terminal/input_decoder.hpp"
+#include "platform/front/terminal/picture.hpp"
+#include "platform/front/terminal/teaching_aids.hpp"
+#include "tests/support/test_machine.hpp"
+#include "tests/terminal/screen_model.hpp"
+
+namespace velmora::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using terminal::CursorPlace;
+using terminal::InputDecoder;
+using terminal::InputEvent;
+using terminal::TeachingAids;
+using Clock = TeachingAids::Clock;
+
+// The bytes as the terminal sends them, through the decoder and on to the
+// machine as the terminal front end delivers them.
+void type(Machine& m, TeachingAids& aids, const std::string& bytes) {
+    InputDecoder d;
+    std::vector<InputEvent> events;
+    d.feed(bytes, events);
+    d.flush(events);
+    const terminal::Layout layout = terminal::layoutFor(m.mode(), 100, 40);
+    for (const InputEvent& e : events) EXPECT_TRUE(terminal::deliver(e, m, layout, aids, Clock::now()));
+}
+
+std::vector<int> queued(Machine& m) {
+    std::vector<int> codes;
+    while (!m.keys().empty()) codes.push_back(m.keys().pop());
+    return codes;
+}
+
+TEST(TeachingAids, HotkeysWorkTheMachineAndNeverReachTheKeyQueue) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<int> keys;  // what the program gets
+        bool paused;
+    };
+    const Case cases[] = {
+        {"F9 pauses", "\x1b[20~", {}, true},
+        {"F9 again resumes", "\x1b[20~\x1b[20~", {}, false},
+        {"F10 from running pauses to step", "\x1b[21~", {}, true},
+        {"F11 from running pauses to step", "\x1b[23~", {}, true},
+        {"Shift-F9 is F9 too", "\x1b[20;2~", {}, true},
+        {"keys around a hotkey are the program's, in order", "a\x1b[20~b\r", {'a', 'b', 13}, true},
+        {"F8 and F1 are the program's", "\x1b[19~\x1bOP", {0, 66, 0, 59}, false},
+        {"a digit and Esc are the program's", "9\x1b", {'9', 27}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Machine& m = freshMachine();
+        TeachingAids aids;
+        type(m, aids, c.bytes);
+        EXPECT_EQ(queued(m), c.keys);
+        EXPECT_EQ(m.paused(), c.paused);
+        EXPECT_FALSE(m.recording());
+    }
+}
+
+TEST(TeachingAids, SteppingALineShowsEachPixelInTurnOnTheStatusLine) {
+    Machine& m = freshMachine();
+    setMCGA();
+    _gPal(1, 63, 10, 5);
+    TeachingAids aids;
+    std::vector<std::string> said;
+    m.onHold = [&](Machine& held) {
+        // The student reads the status line, then presses F10.
+        said.push_back(aids.statusLine(held, Clock::now(), 100));
+        type(held, aids, "\x1b[21~");
+    };
+    type(m, aids, "\x1b[20~");  // F9
+    _gLineBres(0, 0, 3, 1, 1);
+    type(m, aids, "\x1b[20~");
+    m.onHold = nullptr;
+    ASSERT_EQ(said.size(), 4u);
+    const char* pixels[] = {"(0,0) offset 0  colour 1 = R63 G10 B5", "(1,0) offset 1  colour 1",
+                            "(2,1) offset 322  colour 1", "(3,1) offset 323  colour 1"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(said[i].rfind(" PAUSED", 0), 0u) << said[i];
+        EXPECT_NE(said[i].find(pixels[i]), std::string::npos) << said[i];
+        EXPECT_NE(said[i].find("F9 resume"), std::string::npos) << said[i];
+    }
+    EXPECT_FALSE(m.paused());
+    EXPECT_EQ(aids.statusLine(m, Clock::now(), 100), "") << "running, nothing to say";
+    // Narrow: the pixel first, the keys as far as they fit.
+    m.pause();
+    m.setTracing(true);
+    memPutPixel(5, 0, 1);
+    const std::string narrow = aids.statusLine(m, Clock::now(), 64);
+    EXPECT_NE(narrow.find("(5,0) offset 5"), std::string::npos) << narrow;
+    EXPECT_NE(narrow.find("F9 \u00b7 F10 \u00b7 F11"), std::string::npos) << narrow;
+    m.resume();
+}
+
+TEST(TeachingAids, F12RecordsToTheFirstFreeNameAndSaysWhere) {
+    const fs::path dir = fs::temp_directory_path() / ("velmora-aids-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "velmora-0001.gif") << "taken";
+    Machine& m = freshMachine();
+    setMCGA();
+    TeachingAids aids(dir);
+    type(m, aids, "\x1b[24~");
+    EXPECT_TRUE(m.recording());
+    EXPECT_TRUE(queued(m).empty());
+    const std::string started = aids.statusLine(m, Clock::now(), 200);
+    EXPECT_NE(started.find("Recording velmora-0002.gif"), std::string::npos) << started;
+    EXPECT_NE(started.find(fs::absolute(dir).lexically_normal().string()), std::string::npos) << started;
+    m.waitMilliseconds(100);
+    type(m, aids, "\x1b[24~");
+    EXPECT_FALSE(m.recording());
+    EXPECT_GT(fs::file_size(dir / "velmora-0002.gif"), 0u);
+    EXPECT_NE(aids.statusLine(m, Clock::now(), 200).find("Recorded velmora-0002.gif"), std::string::npos);
+    // A notice is said for a while, then nothing.
+    EXPECT_EQ(aids.statusLine(m, Clock::now() + TeachingAids::noticeTime, 200), "");
+    EXPECT_EQ(aids.nextRecordingPath(), dir / "velmora-0003.gif");
+    fs::remove_all(dir);
+}
+
+// The status line over a picture, painted and taken away again, through a
+// model of the terminal: it covers the bottom row only while it stands.
+TEST(TeachingAids, TheStatusLineLeavesNoTraceWhenItGoes) {
+    struct Case {
+        const char* what;
+        VideoMode mode;
+        int cols, rows;
+        bool bottomRowIsBorder;
+    };
+    const Case cases[] = {
+        {"letterboxed 13h: in the border", VideoMode::Mode13h, 100, 40, true},
+        {"13h filling the rows: over the picture", VideoMode::Mode13h, 200, 40, false},
+        {"text in exactly 80x25: over its last row", VideoMode::Text80x25, 80, 25, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Machine& m = freshMachine();
+        if (c.mode == VideoMode::Mode13h) {
+            setMCGA();
+            for (int x = 0; x < 320; ++x)
+                for (int y = 0; y < 200; ++y) memPutPixel(std::int16_t(x), std::int16_t(y), std::uint8_t(x ^ y));
+        } else {
+            for (int i = 0; i < 25; ++i) cout << "\nrow " << i;  // the cursor ends on the last row
+        }
+        const terminal::Layout layout = terminal::layoutFor(c.mode, c.cols, c.rows);
+        std::vector<TermCell> plain, withStatus;
+        CursorPlace cursor, statusCursor;
+        terminal::Picture picture;
+        picture.draw(m, layout, plain, cursor);
+        withStatus = plain;
+        statusCursor = cursor;
+        terminal::drawStatusLine(withStatus, c.cols, c.rows, " PAUSED \u00b7 F9", statusCursor);
+
+        const std::size_t bottom = std::size_t(c.rows - 1) * c.cols;
+        bool border = true;
+        for (int col = 0; col < c.cols; ++col) border = border && plain[bottom + col] == terminal::solidCell(0);
+        EXPECT_EQ(border, c.bottomRowIsBorder);
+        EXPECT_EQ(withStatus[bottom + 1], (TermCell{U'P', 0x000000, 0xAAAAAA}));
+        EXPECT_EQ(withStatus[bottom + 8], (TermCell{U'\u00b7', 0x000000, 0xAAAAAA}));
+        EXPECT_EQ(withStatus[bottom + c.cols - 1], terminal::solidCell(0xAAAAAA)) << "reverse video to the end";
+        EXPECT_TRUE(std::equal(plain.begin(), plain.begin() + std::ptrdiff_t(bottom), withStatus.begin()));
+        if (cursor.visible && cursor.row == c.rows - 1) {
+            EXPECT_FALSE(statusCursor.visible);
+        }
+
+        terminal::CellPainter painter;
+        painter.reset(c.cols, c.rows);
+        ScreenModel screen(c.cols, c.rows);
+        for (const auto* frame : {&plain, &withStatus, &plain}) {
+            std::string out;
+            painter.paint(*frame, frame == &plain ? cursor : statusCursor, out);
+            screen.feed(out);
+        }
+        for (int r = 0; r < c.rows; ++r)
+            for (int col = 0; col < c.cols; ++col)
+                ASSERT_EQ(screen.looks(r, col), plain[std::size_t(r) * c.cols + col]) << "cell " << col << "," << r;
+        if (cursor.visible) {
+            EXPECT_TRUE(screen.cursorVisible()) << "the cursor is back once the status line has gone";
+            EXPECT_EQ(screen.row(), cursor.row);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace velmora::testing
