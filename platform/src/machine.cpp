@@ -206,9 +206,12 @@ void Machine::advanceTo(RetraceClock::Nanos t) {
                 front_->sleepUntil(*this, wall);
             }
         }
-        if (paused_) holdWhilePaused();
         clock_.setNow(stop);
         if (stop == next) frameBegins();
+        // Held after the frame has begun, not before: a frame step from here
+        // then runs the program through the frame's work to the next start,
+        // instead of only starting a frame that shows what was already shown.
+        if (paused_) holdWhilePaused();
         if (stop >= t) break;
     }
     front_->pump(*this);

@@ -174,6 +174,45 @@ TEST(TerminalInTmux, TheMenuTakesNumbersAndTheEndGivesTheTerminalBack) {
     pane.expectGivenBack(0);
 }
 
+// F9 during the title stops the machine: the status line says so on the
+// bottom row, and the picture stands still, though the title's palette turns
+// every frame while it runs. F11 lets one frame through and stops again; F9
+// again runs on to the menu.
+TEST(TerminalInTmux, F9PausesTheTitleAndF11StepsOneFrame) {
+    if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+    TmuxPane pane("pause");
+    auto picture = [&] { return pane.tmux("capture-pane -p -e -t t"); };
+    auto bottomRow = [&] {
+        const std::string s = trimmed(pane.screen());
+        return s.substr(s.rfind('\n') + 1);
+    };
+    // Two looks a second apart that agree: nothing moved in between.
+    std::string still;
+    auto standsStill = [&] {
+        const std::string a = picture();
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        still = picture();
+        return a == still;
+    };
+    ASSERT_TRUE(pane.waitFor([&] { return picture().find("48;2;") != std::string::npos; }, 60)) << pane.screen();
+    pane.tmux("send-keys -t t F9");
+    ASSERT_TRUE(pane.waitFor([&] { return bottomRow().find("PAUSED") != std::string::npos; }, 20)) << pane.screen();
+    EXPECT_NE(bottomRow().find("F9 resume"), std::string::npos) << bottomRow();
+    ASSERT_TRUE(pane.waitFor(standsStill, 20)) << "the paused picture kept changing";
+    const std::string paused = still;
+
+    pane.tmux("send-keys -t t F11");
+    EXPECT_TRUE(pane.waitFor([&] { return picture() != paused; }, 20)) << "a frame step changed nothing";
+    EXPECT_TRUE(pane.waitFor(standsStill, 20)) << "the machine ran on after one frame";
+    EXPECT_NE(bottomRow().find("PAUSED"), std::string::npos) << bottomRow();
+
+    pane.tmux("send-keys -t t F9");
+    EXPECT_TRUE(pane.waitFor([&] { return !pane.showing("PAUSED"); }, 20)) << pane.screen();
+    ASSERT_TRUE(pane.waitFor([&] { return pane.showing(menuLine) || !pane.ending().empty(); }, 400)) << pane.screen();
+    pane.tmux("send-keys -t t 10 Enter");
+    pane.expectGivenBack(0);
+}
+
 #ifdef LESSONS_PROGRAM
 // The mouse, through SGR reports typed into the pane: the lesson browser's
 // menu (640x480, drawn at 100x75 dots from row 1) lights the row under the
