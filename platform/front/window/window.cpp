@@ -13,12 +13,15 @@
 // (0, scan code); the mouse drives the mouse driver in the mode's pixels.
 // Host keys, which a DOS program never sees: Alt+Enter full screen, Ctrl+F5
 // screenshot (velmora-NNNN.png in the current folder), Ctrl+F11 / Ctrl+F12
-// half / double speed. Closing the window or Ctrl+C ends the program (status 0).
+// half / double speed; and the teaching aids: Ctrl+F9 pause / resume, Ctrl+F10
+// one more pixel write, Ctrl+F8 on to the next frame (either pauses a running
+// program), Ctrl+F6 the magnifier (magnifier.hpp) on / off, Ctrl+F7 start / stop
+// recording an animated GIF (velmora-NNNN.gif in the current folder). Closing
+// the window or Ctrl+C ends the program (status 0), paused or not.
 // Cannot: show a picture while the program computes without letting machine
 // time pass (nothing is drawn between frame starts); give the scan codes that
 // Shift, Ctrl or Alt make of extended keys (Shift+F1 arrives as F1), or
-// Alt+letter codes; pass Alt+Enter, Ctrl+C, Ctrl+F5, Ctrl+F11, Ctrl+F12 to the
-// program.
+// Alt+letter codes; pass Alt+Enter, Ctrl+C or Ctrl+F5..F12 to the program.
 #include <SDL.h>
 #include <errno.h>
 #include <unistd.h>
@@ -27,10 +30,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "letterbox.hpp"
+#include "magnifier.hpp"
 #include "velmora/fonts/cp437.hpp"
 #include "velmora/pc/frame.hpp"
 #include "velmora/pc/front_ends.hpp"
@@ -116,6 +121,32 @@ std::string programName() {
     return n && *n ? n : "velmora";
 }
 
+// The first of velmora-0001 .. velmora-9999 for which no file with any of
+// `extensions` exists in the current folder; "" when all are taken.
+std::string firstFreeName(std::initializer_list<const char*> extensions) {
+    for (int n = 1; n <= 9999; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "velmora-%04d", n);
+        bool taken = false;
+        for (const char* e : extensions) taken = taken || ::access((name + std::string(e)).c_str(), F_OK) == 0;
+        if (!taken) return name;
+    }
+    return "";
+}
+
+// Where a file named `name` in the current folder is, for messages.
+std::string inCurrentFolder(const std::string& name) {
+    char cwd[4096];
+    return ::getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" + name : name;
+}
+
+// A picture drawn over the window in window pixels: the magnifier.
+struct Overlay {
+    Rect rect;                          // w == 0: none
+    std::vector<std::uint32_t> pixels;  // rect.w x rect.h, 0x00RRGGBB
+    bool changed = false;               // since the window last showed it
+};
+
 class WindowFront final : public FrontEnd {
 public:
     explicit WindowFront(SDL_Window* window) : window_(window) {}
@@ -142,7 +173,8 @@ public:
         // composed once and kept until the screen changes.
         RgbFrame& frame = composed_[cursorOn];
         if (!frame.width) composeFrame(m, frame, cursorOn);
-        if (&frame != onShow_) show(frame, false);
+        composeMagnifier(m);
+        if (&frame != onShow_ || overlay_.changed) show(frame, false);
         const bool hide = m.mouse().visible() && m.mode() != VideoMode::Text80x25;
         if (hide != hostPointerHidden_) {
             SDL_ShowCursor(hide ? SDL_DISABLE : SDL_ENABLE);
@@ -153,6 +185,8 @@ public:
             messageUntil_ = 0;
             updateTitle(m);
         }
+        // The machine ends a recording of a span by itself.
+        if (m.recording() != titleRecording_) updateTitle(m);
     }
 
     void pump(Machine& m) override {
@@ -261,6 +295,7 @@ private:
                 r = end;
             }
         }
+        showOverlay(buffer, pitch, s->w, s->h, to, frame, whole);
         if (!direct)
             for (const SDL_Rect& r : rects_)
                 SDL_ConvertPixels(r.w, r.h, SDL_PIXELFORMAT_RGB888, &staging_[std::size_t(r.y) * s->w + r.x], s->w * 4,
@@ -270,6 +305,72 @@ private:
         if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
         if (!rects_.empty()) SDL_UpdateWindowSurfaceRects(window_, rects_.data(), int(rects_.size()));
         onShow_ = &frame;
+    }
+
+    // The magnifier over the picture just drawn: drawn again where picture
+    // rows under it were redrawn or it changed, and where it was before it
+    // moved or went, the picture put back.
+    void showOverlay(std::uint32_t* buffer, int pitch, int sw, int sh, const Rect& to, const RgbFrame& frame,
+                     bool whole) {
+        auto clipped = [&](const Rect& r) {
+            const int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
+            const int x1 = std::min(r.x + r.w, sw), y1 = std::min(r.y + r.h, sh);
+            return x1 > x0 && y1 > y0 ? Rect{x0, y0, x1 - x0, y1 - y0} : Rect{};
+        };
+        const Rect was = clipped(overlayShownAt_), now = clipped(overlay_.rect);
+        const bool moved = !(overlay_.rect == overlayShownAt_);
+        if (!whole && moved && was.w) {
+            for (int y = was.y; y < was.y + was.h; ++y) std::fill_n(buffer + std::size_t(y) * pitch + was.x, was.w, 0u);
+            int top = was.y, bottom = was.y + was.h;
+            const int y0 = std::max(was.y, to.y), y1 = std::min(was.y + was.h, to.y + to.h);
+            if (to.w > 0 && y1 > y0) {
+                const int r0 = window::pixelAlong(y0, to.y, to.h, frame.height);
+                const int r1 = window::pixelAlong(y1 - 1, to.y, to.h, frame.height) + 1;
+                window::Rows rows = window::scaleRows(frame.pixels.data(), frame.width, frame.height, r0, r1, buffer,
+                                                      pitch, to);
+                top = std::min(top, rows.top), bottom = std::max(bottom, rows.bottom);
+            }
+            rects_.push_back({0, top, sw, bottom - top});
+        }
+        if (now.w) {
+            bool redraw = whole || overlay_.changed;
+            for (const SDL_Rect& r : rects_)
+                redraw = redraw || (r.x < now.x + now.w && now.x < r.x + r.w && r.y < now.y + now.h && now.y < r.y + r.h);
+            if (redraw) {
+                const Rect& o = overlay_.rect;
+                for (int y = now.y; y < now.y + now.h; ++y)
+                    std::copy_n(&overlay_.pixels[std::size_t(y - o.y) * o.w + (now.x - o.x)], now.w,
+                                buffer + std::size_t(y) * pitch + now.x);
+                rects_.push_back({now.x, now.y, now.w, now.h});
+            }
+        }
+        overlayShownAt_ = overlay_.rect;
+        overlay_.changed = false;
+    }
+
+    // The magnifier as it should stand now, for the pixel under the pointer.
+    void composeMagnifier(const Machine& m) {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        if (!magnifierOn_ || ww <= 0 || wh <= 0) {
+            overlay_.changed = overlay_.changed || overlay_.rect.w;
+            overlay_.rect = {};
+            return;
+        }
+        // The panel goes in the surface's pixels, the pointer comes in the
+        // window's; the two differ only on high-density displays.
+        const int sw = surface_ ? surface_->w : ww, sh = surface_ ? surface_->h : wh;
+        const int px = pointerX_ >= 0 ? pointerX_ : ww / 2, py = pointerY_ >= 0 ? pointerY_ : wh / 2;
+        int pw, ph;
+        window::pictureSize(m, pw, ph);
+        const window::Pixel p = window::pixelUnder(letterbox(ww, wh), px, py, pw, ph);
+        const window::Magnifier g = window::placeMagnifier(sw, sh, px * sw / ww, py * sh / wh);
+        window::MagnifierView view = window::lookAround(m, p.x, p.y, g);
+        if (overlay_.rect.w && view == magnifierView_) return;
+        window::drawMagnifier(view, overlay_.pixels);
+        overlay_.rect = g.panel;
+        overlay_.changed = true;
+        magnifierView_ = std::move(view);
     }
 
     // A new window size: the old surface is gone; draw the frame on show again.
@@ -288,7 +389,10 @@ private:
             break;
         case SDL_KEYDOWN: key(m, e.key); break;
         case SDL_TEXTINPUT: typed(m, e.text.text); break;
-        case SDL_MOUSEMOTION: pointTo(m, e.motion.x, e.motion.y); break;
+        case SDL_MOUSEMOTION:
+            pointerX_ = e.motion.x, pointerY_ = e.motion.y;
+            pointTo(m, e.motion.x, e.motion.y);
+            break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             pointTo(m, e.button.x, e.button.y);
@@ -312,6 +416,12 @@ private:
         if (ctrl && !alt) {
             if (sym == SDLK_c) std::exit(0);
             if (sym == SDLK_F5) { if (!k.repeat) screenshot(m); return; }
+            if (sym == SDLK_F6) { if (!k.repeat) toggleMagnifier(m); return; }
+            if (sym == SDLK_F7) { if (!k.repeat) toggleRecording(m); return; }
+            // Held down, the step keys repeat: a line grows at the key's rate.
+            if (sym == SDLK_F8) { m.paused() ? m.stepFrame() : pause(m, true); return; }
+            if (sym == SDLK_F9) { if (!k.repeat) pause(m, !m.paused()); return; }
+            if (sym == SDLK_F10) { m.paused() ? m.stepPixels(1) : pause(m, true); return; }
             if (sym == SDLK_F11) { if (!k.repeat) --speedSteps_; return; }
             if (sym == SDLK_F12) { if (!k.repeat) ++speedSteps_; return; }
             if (sym >= SDLK_a && sym <= SDLK_z) { m.keys().push(std::uint8_t(sym - SDLK_a + 1)); return; }
@@ -354,25 +464,57 @@ private:
     }
 
     void screenshot(const Machine& m) {
-        std::string stem;
-        for (int n = 1; n <= 9999 && stem.empty(); ++n) {
-            char name[32];
-            std::snprintf(name, sizeof name, "velmora-%04d", n);
-            std::string s = name;
-            if (::access((s + ".png").c_str(), F_OK) != 0 && ::access((s + ".txt").c_str(), F_OK) != 0) stem = s;
-        }
+        const std::string stem = firstFreeName({".png", ".txt"});
         std::string error;
         if (stem.empty()) {
             error = "velmora-0001 to velmora-9999 are all taken";
         } else if (writeScreenFiles(m, stem, &error)) {
-            char cwd[4096];
-            std::string where = ::getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" : "";
-            std::fprintf(stderr, "velmora: screenshot written to %s%s.png\n", where.c_str(), stem.c_str());
+            std::fprintf(stderr, "velmora: screenshot written to %s\n", inCurrentFolder(stem + ".png").c_str());
             say(m, "screenshot " + stem + ".png");
             return;
         }
         std::fprintf(stderr, "velmora: no screenshot: %s\n", error.c_str());
         say(m, "no screenshot: " + error);
+    }
+
+    // Paused, the machine keeps its last pixel writes for the magnifier, so
+    // that it can show the order of the writes stepped through.
+    void pause(Machine& m, bool on) {
+        if (on) m.pause();
+        else m.resume();
+        m.setTracing(on || magnifierOn_);
+        updateTitle(m);
+    }
+
+    void toggleMagnifier(Machine& m) {
+        magnifierOn_ = !magnifierOn_;
+        m.setTracing(magnifierOn_ || m.paused());
+        if (magnifierOn_ && pointerX_ < 0) {
+            // No motion seen yet: ask where the pointer is, if it is over us.
+            int x, y;
+            SDL_GetMouseState(&x, &y);
+            if (SDL_GetMouseFocus() == window_) pointerX_ = x, pointerY_ = y;
+        }
+        updateTitle(m);
+    }
+
+    void toggleRecording(Machine& m) {
+        if (m.recording()) {
+            m.stopRecording();  // says on standard error how many frames went where
+            say(m, recordingName_.empty() ? "recording stopped" : "recorded " + recordingName_);
+            recordingName_.clear();
+            return;
+        }
+        const std::string stem = firstFreeName({".gif"});
+        std::string error = "velmora-0001.gif to velmora-9999.gif are all taken";
+        if (!stem.empty() && m.startRecording(inCurrentFolder(stem + ".gif"), &error)) {
+            recordingName_ = stem + ".gif";  // the title says it for as long as it goes on
+            message_.clear();
+            updateTitle(m);
+            return;
+        }
+        std::fprintf(stderr, "velmora: no recording: %s\n", error.c_str());
+        say(m, "no recording: " + error);
     }
 
     void applySpeedChange(Machine& m) {
@@ -395,12 +537,17 @@ private:
         // Plain ASCII: SDL hands X11 titles over in the C library's locale, which
         // is "C" for our programs, and non-ASCII titles come out garbled.
         std::string title = "Velmora - " + programName();
+        if (m.paused()) title += " - PAUSED (Ctrl+F9 resume, Ctrl+F10 pixel, Ctrl+F8 frame)";
+        titleRecording_ = m.recording();
+        if (titleRecording_) title += recordingName_.empty() ? " - recording" : " - recording to " + recordingName_;
+        if (magnifierOn_) title += " - magnifier";
         if (speedChanged_) {
             title += " - speed ";
             title += m.speed() == Machine::unlimitedSpeed ? "unlimited" : std::to_string(m.speed()) + " pixels/frame";
         }
         if (!message_.empty()) title += " - " + message_;
-        SDL_SetWindowTitle(window_, title.c_str());
+        if (title != title_) SDL_SetWindowTitle(window_, title.c_str());
+        title_ = title;
     }
 
     // The window goes; SDL itself is left to the end of the process. SDL's X11
@@ -429,6 +576,14 @@ private:
     bool speedChanged_ = false;  // from then on the title shows the speed
     std::string message_;
     Uint64 messageUntil_ = 0;
+    std::string title_;  // as the window shows it
+    bool titleRecording_ = false;  // whether it says a recording is under way
+    std::string recordingName_;    // of the recording started here
+    bool magnifierOn_ = false;
+    int pointerX_ = -1, pointerY_ = -1;  // the host pointer in window points; -1: not seen yet
+    Overlay overlay_;                    // the magnifier as it should be
+    Rect overlayShownAt_;                // where the window shows it (w == 0: nowhere)
+    window::MagnifierView magnifierView_{};  // what overlay_ shows
 };
 
 // Large enough to read the text comfortably, if the display has room for it

@@ -1,0 +1,199 @@
+// The magnifier, a teaching aid of the window: the pixels around the pointer
+// zoomed with a grid, the pixel under the pointer outlined, the last pixel
+// writes marked (the newest brightest, so that single steps show the order in
+// which a routine puts its pixels down), and under the zoom the inspector:
+// what the pixel under the pointer holds. It is drawn over a corner of the
+// window, never into the machine, so snapshots and recordings never see it.
+// No SDL here, so that all of it can be tested on its own.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "letterbox.hpp"
+#include "velmora/fonts/cp437.hpp"
+#include "velmora/pc/machine.hpp"
+
+namespace velmora::window {
+
+constexpr int zoomSpan = 19;          // picture pixels across and down; odd, so one is in the middle
+constexpr int largestCell = 12;       // window pixels a zoomed pixel takes, its grid line included
+constexpr int inspectorColumns = 30;  // characters of the inspector's lines
+constexpr int panelPadding = 8;
+constexpr int panelMargin = 8;  // between the panel and the window's edges
+
+constexpr std::uint32_t panelBackground = 0x000000, panelEdge = 0x808080, gridLine = 0x404040,
+                        offPicture = 0x202020, underPointer = 0xFFFFFF, headingInk = 0xAAAAAA,
+                        valueInk = 0xFFFFFF;
+
+// Where the magnifier's parts are, in window pixels.
+struct Magnifier {
+    Rect panel;     // all of it
+    Rect zoom;      // the zoomed pixels with their grid
+    int cell = 0;   // window pixels from one grid line to the next
+    int textX = 0;  // the inspector's two lines, heading then values,
+    int textY = 0;  // 16 pixels each
+    bool operator==(const Magnifier&) const = default;
+};
+
+// The panel for a window of w x h with the pointer at window point (px, py):
+// in the corner diagonally away from the pointer, so that it never covers the
+// pixels being looked at. A small window gets a smaller zoom.
+inline Magnifier placeMagnifier(int w, int h, int px, int py) {
+    Magnifier g;
+    g.cell = std::clamp((std::min(w, h) - 240) / zoomSpan, 4, largestCell);
+    const int side = zoomSpan * g.cell + 1, textWidth = inspectorColumns * 8;
+    const int pw = std::max(side, textWidth) + 2 * panelPadding;
+    const int ph = panelPadding + side + panelPadding + 2 * 16 + panelPadding;
+    const int x = px < w / 2 ? w - panelMargin - pw : panelMargin;
+    const int y = py < h / 2 ? h - panelMargin - ph : panelMargin;
+    g.panel = {x, y, pw, ph};
+    g.zoom = {x + (pw - side) / 2, y + panelPadding, side, side};
+    g.textX = x + (pw - textWidth) / 2;
+    g.textY = g.zoom.y + side + panelPadding;
+    return g;
+}
+
+// The size of the picture a front end shows for the current mode: text mode
+// is its 640x400 pixels of 8x16 glyphs.
+inline void pictureSize(const Machine& m, int& w, int& h) {
+    w = m.mode() == VideoMode::Mode13h ? 320 : 640;
+    h = m.mode() == VideoMode::Mode13h ? 200 : m.mode() == VideoMode::Vga640x480 ? 480 : 400;
+}
+
+inline std::uint32_t rgbOf(const Rgb6& c) {
+    return std::uint32_t(expand6(c.r)) << 16 | std::uint32_t(expand6(c.g)) << 8 | expand6(c.b);
+}
+
+// The colour of picture pixel (x, y) as the program made it: the mouse
+// driver's arrow and the blinking cursor, which the machine draws over the
+// picture, are left out.
+inline std::uint32_t colourAt(const Machine& m, int x, int y) {
+    if (m.mode() != VideoMode::Text80x25) return rgbOf(m.inspect(x, y).colour);
+    const Cell& c = m.text().cell(y / 16, x / 8);
+    const bool ink = fonts::cp437Glyphs[c.ch][y % 16] & (0x80 >> (x % 8));
+    return rgbOf(defaultTextPalette()[ink ? c.attr & 15 : (c.attr >> 4) & 7]);
+}
+
+// The inspector for picture pixel (x, y): a line of headings and a line of
+// values under them, with the colour register's 6-bit components; in text
+// mode the cell's column and row, its character (code and glyph) and
+// attribute.
+struct Inspector {
+    std::string heading, values;  // CP437
+    bool operator==(const Inspector&) const = default;
+};
+
+inline Inspector inspectorAt(const Machine& m, int x, int y) {
+    const PixelInfo p = m.inspect(x, y);
+    char v[64];
+    switch (m.mode()) {
+    case VideoMode::Mode13h:
+        std::snprintf(v, sizeof v, "%3d,%-3d  %5d %5d  %2d %2d %2d", p.x, p.y, p.offset, p.index, p.colour.r,
+                      p.colour.g, p.colour.b);
+        return {"  x,y   offset index  R  G  B", v};
+    case VideoMode::Vga640x480:
+        std::snprintf(v, sizeof v, "%3d,%-3d  %5d  %2d %2d %2d", p.x, p.y, p.index, p.colour.r, p.colour.g,
+                      p.colour.b);
+        return {"  x,y    index  R  G  B", v};
+    case VideoMode::Text80x25: break;
+    }
+    // The glyph itself: a control code shows as what CP437 draws for it.
+    std::snprintf(v, sizeof v, "%3d,%-3d  %4d   %c   %02Xh", x / 8, y / 16, p.index, p.index ? p.index : ' ',
+                  p.attribute);
+    return {"col,row  code  chr attr", v};
+}
+
+// The colour that marks a pixel written `age` writes ago (0: the newest):
+// the eight newest each a step dimmer, older ones all dim.
+inline std::uint32_t writeMark(int age) {
+    const std::uint32_t level = std::uint32_t(std::max(64, 255 - 24 * age));
+    return level << 16 | level << 8;
+}
+
+// Everything the magnifier shows, gathered from the machine: the same view
+// draws the same panel, so a front end redraws it only when this changes.
+struct MagnifierView {
+    Magnifier place;
+    std::uint32_t colour[zoomSpan][zoomSpan];  // offPicture outside the picture
+    int age[zoomSpan][zoomSpan];               // of the newest of the last writes there; -1: none
+    Inspector text;
+    bool operator==(const MagnifierView&) const = default;
+};
+
+// The view around picture pixel (x, y), in the middle of the zoom.
+inline MagnifierView lookAround(const Machine& m, int x, int y, const Magnifier& place) {
+    MagnifierView v;
+    v.place = place;
+    int w, h;
+    pictureSize(m, w, h);
+    const int half = zoomSpan / 2;
+    for (int cy = 0; cy < zoomSpan; ++cy)
+        for (int cx = 0; cx < zoomSpan; ++cx) {
+            const int px = x - half + cx, py = y - half + cy;
+            v.colour[cy][cx] = px >= 0 && px < w && py >= 0 && py < h ? colourAt(m, px, py) : offPicture;
+            v.age[cy][cx] = -1;
+        }
+    if (m.mode() == VideoMode::Mode13h) {
+        const auto& writes = m.lastWrites();  // oldest first: the newest write to a pixel wins
+        for (std::size_t i = 0; i < writes.size(); ++i) {
+            if (writes[i] >= 64000) continue;  // the hidden end of the window
+            const int cx = writes[i] % 320 - x + half, cy = writes[i] / 320 - y + half;
+            if (cx >= 0 && cx < zoomSpan && cy >= 0 && cy < zoomSpan) v.age[cy][cx] = int(writes.size() - 1 - i);
+        }
+    }
+    v.text = inspectorAt(m, x, y);
+    return v;
+}
+
+// Draws the panel into `out`, panel.w x panel.h pixels of 0x00RRGGBB row by row.
+inline void drawMagnifier(const MagnifierView& v, std::vector<std::uint32_t>& out) {
+    const Magnifier& g = v.place;
+    const int pw = g.panel.w, ph = g.panel.h;
+    out.assign(std::size_t(pw) * ph, panelBackground);
+    auto fill = [&](int x0, int y0, int w, int h, std::uint32_t c) {  // panel coordinates, clipped
+        for (int yy = std::max(y0, 0); yy < std::min(y0 + h, ph); ++yy)
+            for (int xx = std::max(x0, 0); xx < std::min(x0 + w, pw); ++xx) out[std::size_t(yy) * pw + xx] = c;
+    };
+    auto ring = [&](int x0, int y0, int w, int h, int thick, std::uint32_t c) {
+        fill(x0, y0, w, thick, c);
+        fill(x0, y0 + h - thick, w, thick, c);
+        fill(x0, y0, thick, h, c);
+        fill(x0 + w - thick, y0, thick, h, c);
+    };
+    ring(0, 0, pw, ph, 1, panelEdge);
+
+    const int zx = g.zoom.x - g.panel.x, zy = g.zoom.y - g.panel.y, cell = g.cell, side = cell - 1;
+    fill(zx, zy, g.zoom.w, g.zoom.h, gridLine);
+    for (int cy = 0; cy < zoomSpan; ++cy)
+        for (int cx = 0; cx < zoomSpan; ++cx) {
+            const int x0 = zx + cx * cell + 1, y0 = zy + cy * cell + 1, age = v.age[cy][cx];
+            fill(x0, y0, side, side, v.colour[cy][cx]);
+            if (age < 0) continue;
+            // A dark ring first, so that the mark shows on any colour.
+            if (side >= 9) {
+                ring(x0, y0, side, side, 1, 0x000000);
+                ring(x0 + 1, y0 + 1, side - 2, side - 2, 2, writeMark(age));
+            } else {
+                ring(x0, y0, side, side, 1, writeMark(age));
+            }
+        }
+    const int half = zoomSpan / 2;
+    ring(zx + half * cell, zy + half * cell, cell + 1, cell + 1, 1, underPointer);
+
+    auto write = [&](const std::string& s, int tx, int ty, std::uint32_t ink) {
+        for (std::size_t i = 0; i < s.size() && i < std::size_t(inspectorColumns); ++i)
+            for (int r = 0; r < 16; ++r) {
+                const std::uint8_t bits = fonts::cp437Glyphs[std::uint8_t(s[i])][r];
+                for (int b = 0; b < 8; ++b)
+                    if (bits & (0x80 >> b)) fill(tx + int(i) * 8 + b, ty + r, 1, 1, ink);
+            }
+    };
+    write(v.text.heading, g.textX - g.panel.x, g.textY - g.panel.y, headingInk);
+    write(v.text.values, g.textX - g.panel.x, g.textY - g.panel.y + 16, valueInk);
+}
+
+}  // namespace velmora::window
