@@ -156,7 +156,8 @@ TEST(TeachingAids, TheStatusLineLeavesNoTraceWhenItGoes) {
             for (int x = 0; x < 320; ++x)
                 for (int y = 0; y < 200; ++y) memPutPixel(std::int16_t(x), std::int16_t(y), std::uint8_t(x ^ y));
         } else {
-            for (int i = 0; i < 25; ++i) cout << "\nrow " << i;  // the cursor ends on the last row
+            for (int i = 0; i < 25; ++i)
+                for (char ch : "\nrow " + std::to_string(i)) m.text().put(std::uint8_t(ch));  // the cursor ends on the last row
         }
         const terminal::Layout layout = terminal::layoutFor(c.mode, c.cols, c.rows);
         std::vector<TermCell> plain, withStatus;
@@ -175,8 +176,9 @@ TEST(TeachingAids, TheStatusLineLeavesNoTraceWhenItGoes) {
         EXPECT_EQ(withStatus[bottom + 8], (TermCell{U'\u00b7', 0x000000, 0xAAAAAA}));
         EXPECT_EQ(withStatus[bottom + c.cols - 1], terminal::solidCell(0xAAAAAA)) << "reverse video to the end";
         EXPECT_TRUE(std::equal(plain.begin(), plain.begin() + std::ptrdiff_t(bottom), withStatus.begin()));
-        if (cursor.visible && cursor.row == c.rows - 1) {
-            EXPECT_FALSE(statusCursor.visible);
+        if (c.mode == VideoMode::Text80x25) {
+            ASSERT_TRUE(cursor.visible && cursor.row == c.rows - 1);
+            EXPECT_FALSE(statusCursor.visible) << "a cursor in the status line";
         }
 
         terminal::CellPainter painter;
