@@ -1,14 +1,17 @@
 // The window front end in a real window: Xvfb is the display, xdotool the
 // user. What the window shows must be what the machine holds, in the right
 // place and colours; keys, the mouse, the host keys and the close button must
-// reach the program; and closing must end it with status 0.
+// reach the program; the teaching aids must stop, step and magnify it without
+// touching it; and closing, or SIGTERM, must end it at once.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <thread>
 
+#include "magnifier.hpp"
 #include "velmora/pc/front_ends.hpp"
 #include "velmora/pc/snapshot.hpp"
 #include "x_session.hpp"
@@ -65,6 +68,25 @@ protected:
 
 std::string row(const Screenshot& s, int r) { return readTextRow(s, r, lightGrey, black); }
 
+using Pixels = std::vector<std::pair<int, int>>;
+
+// The pixels of a 320x200 picture that the window shows other than black,
+// row by row, each looked at in the middle of where it is shown.
+Pixels litPixels(const Screenshot& s) {
+    Picture pic{window::letterbox(s.width, s.height), 320, 200};
+    Pixels lit;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x)
+            if (s.at(pic.sx(x), pic.sy(y)) != black) lit.emplace_back(x, y);
+    return lit;
+}
+
+int colouredPixels(const Screenshot& s) {
+    int n = 0;
+    for (std::uint32_t p : s.pixels) n += p != black && p != lightGrey;
+    return n;
+}
+
 const std::string stars = "**************************EXAMPLES************************";
 
 TEST(Window, WithoutADisplayMakeWindowSaysWhy) {
@@ -76,7 +98,7 @@ TEST(Window, WithoutADisplayMakeWindowSaysWhy) {
     EXPECT_NE(why.find("display"), std::string::npos) << why;
 }
 
-TEST_F(WindowTest, ExamplesShowTheirMenuTakeKeysWriteScreenshotsAndCloseWithTheWindow) {
+TEST_F(WindowTest, ExamplesShowTheirMenuTakeKeysWriteScreenshotsAndEndWhenTheWindowClosesMidAnimation) {
     x->start(VELMORA_EXAMPLES, dir, {"VELMORA_DISPLAY=window", "VELMORA_SPEED=max"});
     ASSERT_NE(x->window(), 0u) << x->output();
 
@@ -96,11 +118,7 @@ TEST_F(WindowTest, ExamplesShowTheirMenuTakeKeysWriteScreenshotsAndCloseWithTheW
 
     // The lines in mode 13h: wait until the picture has colour in it.
     x->keys("space");
-    Screenshot lines = waitForScreen(20, [](const Screenshot& s) {
-        int coloured = 0;
-        for (std::uint32_t p : s.pixels) coloured += p != black && p != lightGrey;
-        return coloured > 1000;
-    });
+    Screenshot lines = waitForScreen(20, [](const Screenshot& s) { return colouredPixels(s) > 1000; });
 
     x->keys("ctrl+F5");
     ASSERT_TRUE(x->waitForOutput("screenshot written to " + dir + "/velmora-0001.png", 10)) << x->output();
@@ -134,6 +152,12 @@ TEST_F(WindowTest, ExamplesShowTheirMenuTakeKeysWriteScreenshotsAndCloseWithTheW
     waitForScreen(20,
                   [](const Screenshot& s) { return row(s, 1) == " You saw lines of different colors in all directions"; });
 
+    // Closed while the circle demonstration's rings go round, the program
+    // ends at once, and well.
+    x->keys("space 2 Return");
+    waitForScreen(20, [](const Screenshot& s) { return row(s, 1) == " This is an Example of Mid Point circle Algorithm"; });
+    x->keys("space");
+    waitForScreen(20, [](const Screenshot& s) { return colouredPixels(s) > 1000; });
     x->closeWindow();
     EXPECT_EQ(x->waitForExit(15), 0) << x->output();
 }
@@ -183,6 +207,104 @@ TEST_F(WindowTest, KeysAndTheMouseReachTheProgramInItsOwnCodesAndPixels) {
 
     x->keys("ctrl+c");
     EXPECT_EQ(x->waitForExit(15), 0) << x->output();
+}
+
+TEST_F(WindowTest, PausedALineGrowsOnePixelAStepAndTheMagnifierShowsItsPixelsInOrder) {
+    x->start(VELMORA_PROBE, dir, {"VELMORA_DISPLAY=window"}, {"line"});
+    ASSERT_TRUE(x->waitForOutput("ready\n", 30)) << x->output();
+    ASSERT_NE(x->window(), 0u) << x->output();
+    // Paused while the probe waits for its key, which is queued meanwhile:
+    // the first step lets it take the key and put down its first pixel.
+    x->keys("ctrl+F9");
+    ASSERT_TRUE(titleShows("PAUSED (Ctrl+F9 resume, Ctrl+F10 pixel, Ctrl+F8 frame)")) << x->title();
+    x->keys("d");
+    // _gLineBres from (10, 20) to (300, 120): x-major, from the left end.
+    const Pixels first = {{10, 20}, {11, 20}, {12, 21}, {13, 21}};
+    Screenshot s;
+    for (std::size_t n = 1; n <= first.size(); ++n) {
+        x->keys("ctrl+F10");
+        s = waitForScreen(20, [&](const Screenshot& s) { return litPixels(s).size() >= n; });
+        EXPECT_EQ(litPixels(s), Pixels(first.begin(), first.begin() + long(n))) << "after step " << n;
+    }
+    EXPECT_TRUE(x->waitForOutput("drawing after key 100\n", 10)) << "a host key reached the program\n" << x->output();
+
+    // The magnifier over the third pixel: the zoom around it, the last
+    // writes marked, and the inspector's line under the zoom.
+    Picture pic{window::letterbox(s.width, s.height), 320, 200};
+    moveMouse(pic.sx(12), pic.sy(21));
+    x->keys("ctrl+F6");
+    const window::Magnifier g = window::placeMagnifier(s.width, s.height, pic.sx(12), pic.sy(21));
+    Screenshot m = waitForScreen(10, [&](const Screenshot& s) {
+        return readText(s, g.textX, g.textY + 16, window::inspectorColumns, white) == " 12,21    6732    15  63 63 63";
+    });
+    EXPECT_EQ(readText(m, g.textX, g.textY, window::inspectorColumns, lightGrey), "  x,y   offset index  R  G  B");
+    const int half = window::zoomSpan / 2;
+    auto cellAt = [&](int px, int py, int dx, int dy) {  // window point `dx, dy` into the cell of pixel (px, py)
+        return m.at(g.zoom.x + (px - 12 + half) * g.cell + dx, g.zoom.y + (py - 21 + half) * g.cell + dy);
+    };
+    int wrong = 0;
+    for (int py = 21 - half; py <= 21 + half; ++py)
+        for (int px = 12 - half; px <= 12 + half; ++px) {
+            const bool lit = std::find(first.begin(), first.end(), std::pair{px, py}) != first.end();
+            wrong += cellAt(px, py, g.cell / 2, g.cell / 2) != (lit ? white : black);
+        }
+    EXPECT_EQ(wrong, 0) << "zoomed pixels differ from the picture";
+    EXPECT_EQ(cellAt(5, 15, 0, g.cell / 2), window::gridLine);
+    EXPECT_EQ(cellAt(12, 21, 0, g.cell / 2), window::underPointer);
+    // Just inside each written cell's dark edge: the newest write brightest.
+    std::uint32_t brighter = 0x1000000;
+    for (auto it = first.rbegin(); it != first.rend(); ++it) {
+        const std::uint32_t mark = cellAt(it->first, it->second, 2, g.cell / 2);
+        EXPECT_LT(mark, brighter) << "mark of the write to " << it->first << "," << it->second;
+        EXPECT_NE(mark & 0xFFFF00, 0u);
+        brighter = mark;
+    }
+    EXPECT_EQ(cellAt(14, 21, 2, g.cell / 2), black) << "an unwritten pixel is marked";
+
+    // The magnifier is the window's, never the machine's: a screenshot holds
+    // the four pixels and nothing else.
+    x->keys("ctrl+F5");
+    ASSERT_TRUE(x->waitForOutput("screenshot written to " + dir + "/velmora-0001.png", 10)) << x->output();
+    IndexedImage shot;
+    std::string error;
+    ASSERT_TRUE(readPng(dir + "/velmora-0001.png", shot, &error)) << error;
+    EXPECT_EQ(std::count_if(shot.pixels.begin(), shot.pixels.end(), [](std::uint8_t p) { return p != 0; }), 4);
+
+    // Resumed, the line runs to its end; without the magnifier, the picture
+    // where it was is the program's again.
+    x->keys("ctrl+F9");
+    EXPECT_TRUE(x->waitForOutput("drawn\n", 20)) << x->output();
+    x->keys("ctrl+F6");
+    s = waitForScreen(20, [](const Screenshot& s) { return litPixels(s).size() == 291; });
+    EXPECT_EQ(litPixels(s).front(), std::pair(10, 20));
+    EXPECT_EQ(litPixels(s).back(), std::pair(300, 120));
+    EXPECT_EQ(x->title().find("PAUSED"), std::string::npos) << x->title();
+
+    // Recording on and off; then the first key the program sees is the
+    // letter typed last, none of the host keys before it.
+    x->keys("ctrl+F7");
+    EXPECT_TRUE(x->waitForOutput("recording the screen to " + dir + "/velmora-0001.gif", 10)) << x->output();
+    EXPECT_TRUE(titleShows("recording to velmora-0001.gif")) << x->title();
+    x->keys("ctrl+F7");
+    EXPECT_TRUE(x->waitForOutput("frames to " + dir + "/velmora-0001.gif", 10)) << x->output();
+    EXPECT_GT(std::filesystem::file_size(dir + "/velmora-0001.gif"), 0u);
+    x->keys("b");
+    ASSERT_TRUE(x->waitForOutput("key 98\n", 10)) << x->output();
+    EXPECT_EQ(x->output().find("\nkey "), x->output().find("\nkey 98\n")) << x->output();
+
+    x->closeWindow();
+    EXPECT_EQ(x->waitForExit(15), 0) << x->output();
+}
+
+TEST_F(WindowTest, SigtermEndsTheExamplesAtOnceWithoutACrashReport) {
+    x->start(VELMORA_EXAMPLES, dir, {"VELMORA_DISPLAY=window", "VELMORA_SPEED=max"});
+    ASSERT_NE(x->window(), 0u) << x->output();
+    waitForScreen(30, [](const Screenshot& s) { return colouredPixels(s) > 1000; });  // the title sequence
+    x->sendSignal(SIGTERM);
+    const int status = x->waitForExit(15);
+    EXPECT_TRUE(status == 128 + SIGTERM || status == 0) << "status " << status << "\n" << x->output();
+    for (const char* report : {"Sanitizer", "runtime error", "X Error", "terminate called"})
+        EXPECT_EQ(x->output().find(report), std::string::npos) << x->output();
 }
 
 }  // namespace

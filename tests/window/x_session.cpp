@@ -81,6 +81,36 @@ std::string run(const std::string& command, int seconds) {
     return out;
 }
 
+namespace {
+
+// The character whose glyph best matches the 16 rows of bits seen;
+// printable ASCII first, so that a blank cell reads as a space.
+char bestGlyph(const std::uint8_t (&seen)[16]) {
+    int best = ' ', bestMiss = 1 << 30;
+    for (int k = 0; k < 256; ++k) {
+        int code = (k + 32) % 256, miss = 0;
+        for (int y = 0; y < 16; ++y) miss += __builtin_popcount(seen[y] ^ fonts::cp437Glyphs[code][y]);
+        if (miss < bestMiss) best = code, bestMiss = miss;
+    }
+    return char(best);
+}
+
+}  // namespace
+
+std::string readText(const Screenshot& s, int x, int y, int columns, std::uint32_t fg) {
+    std::string text;
+    for (int col = 0; col < columns; ++col) {
+        std::uint8_t seen[16] = {};
+        for (int r = 0; r < 16; ++r)
+            for (int b = 0; b < 8; ++b) {
+                const int px = x + col * 8 + b, py = y + r;
+                if (px >= 0 && py >= 0 && px < s.width && py < s.height && s.at(px, py) == fg) seen[r] |= 0x80 >> b;
+            }
+        text += bestGlyph(seen);
+    }
+    return text.erase(text.find_last_not_of(' ') + 1);
+}
+
 std::string readTextRow(const Screenshot& s, int row, std::uint32_t fg, std::uint32_t bg, int* off) {
     Picture pic{window::letterbox(s.width, s.height), 640, 400};
     std::string text;
@@ -93,14 +123,7 @@ std::string readTextRow(const Screenshot& s, int row, std::uint32_t fg, std::uin
                 if (p == fg) seen[y] |= 0x80 >> x;
                 else if (p != bg && off) ++*off;
             }
-        // Printable ASCII first, so that a blank cell reads as a space.
-        int best = ' ', bestMiss = 1 << 30;
-        for (int k = 0; k < 256; ++k) {
-            int code = (k + 32) % 256, miss = 0;
-            for (int y = 0; y < 16; ++y) miss += __builtin_popcount(seen[y] ^ fonts::cp437Glyphs[code][y]);
-            if (miss < bestMiss) best = code, bestMiss = miss;
-        }
-        text += char(best);
+        text += bestGlyph(seen);
     }
     return text.erase(text.find_last_not_of(' ') + 1);
 }
@@ -142,7 +165,8 @@ XSession::~XSession() {
     stop(xvfbPid_, SIGTERM);
 }
 
-void XSession::start(const std::string& program, const std::string& dir, const std::vector<std::string>& env) {
+void XSession::start(const std::string& program, const std::string& dir, const std::vector<std::string>& env,
+                     const std::vector<std::string>& args) {
     ASSERT_GE(display_, 0) << "Xvfb did not start";
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
@@ -157,7 +181,10 @@ void XSession::start(const std::string& program, const std::string& dir, const s
         if (::chdir(dir.c_str()) != 0) ::_exit(126);
         ::setenv("LSAN_OPTIONS", "suppressions=" VELMORA_LSAN_SUPPRESSIONS, 1);
         for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
-        ::execl(program.c_str(), program.c_str(), nullptr);
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(program.c_str(), argv.data());
         ::_exit(127);
     }
     ::close(fds[1]);
@@ -187,6 +214,10 @@ bool XSession::waitForOutput(const std::string& text, int seconds) {
         }
     }
     return false;
+}
+
+void XSession::sendSignal(int signal) {
+    if (programPid_ > 0) ::kill(programPid_, signal);
 }
 
 int XSession::waitForExit(int seconds) {

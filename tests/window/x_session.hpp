@@ -38,6 +38,10 @@ struct Picture {
 // neither of the two colours.
 std::string readTextRow(const Screenshot& s, int row, std::uint32_t fg, std::uint32_t bg, int* off = nullptr);
 
+// `columns` characters of the 8x16 font drawn unscaled from window point
+// (x, y) in ink `fg` (anything else counts as background), read back.
+std::string readText(const Screenshot& s, int x, int y, int columns, std::uint32_t fg);
+
 class XSession {
 public:
     // Starts Xvfb on a free display; DISPLAY is set for everything after.
@@ -46,8 +50,10 @@ public:
     XSession(const XSession&) = delete;
     XSession& operator=(const XSession&) = delete;
 
-    // Starts `program` in `dir` with the extra environment `env` ("NAME=value").
-    void start(const std::string& program, const std::string& dir, const std::vector<std::string>& env);
+    // Starts `program` with `args` in `dir` with the extra environment `env` ("NAME=value").
+    void start(const std::string& program, const std::string& dir, const std::vector<std::string>& env,
+               const std::vector<std::string>& args = {});
+    void sendSignal(int signal);
     // Waits until the program's standard error contains `text` (after what an
     // earlier wait found); false on timeout or when the program ended.
     bool waitForOutput(const std::string& text, int seconds);
