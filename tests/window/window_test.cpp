@@ -227,6 +227,9 @@ TEST_F(WindowTest, PausedALineGrowsOnePixelAStepAndTheMagnifierShowsItsPixelsInO
         EXPECT_EQ(litPixels(s), Pixels(first.begin(), first.begin() + long(n))) << "after step " << n;
     }
     EXPECT_TRUE(x->waitForOutput("drawing after key 100\n", 10)) << "a host key reached the program\n" << x->output();
+    EXPECT_TRUE(titleShows("PAUSED (Ctrl+F9 resume, Ctrl+F10 pixel, Ctrl+F8 frame) - last write 13,21 offset 6733 "
+                           "index 15 RGB 63 63 63"))
+        << x->title();
 
     // The magnifier over the third pixel: the zoom around it, the last
     // writes marked, and the inspector's line under the zoom.

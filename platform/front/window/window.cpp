@@ -185,8 +185,9 @@ public:
             messageUntil_ = 0;
             updateTitle(m);
         }
-        // The machine ends a recording of a span by itself.
-        if (m.recording() != titleRecording_) updateTitle(m);
+        // The machine ends a recording of a span by itself; and while paused
+        // the title follows the steps.
+        if (m.recording() != titleRecording_ || m.paused()) updateTitle(m);
     }
 
     void pump(Machine& m) override {
@@ -537,7 +538,21 @@ private:
         // Plain ASCII: SDL hands X11 titles over in the C library's locale, which
         // is "C" for our programs, and non-ASCII titles come out garbled.
         std::string title = "Velmora - " + programName();
-        if (m.paused()) title += " - PAUSED (Ctrl+F9 resume, Ctrl+F10 pixel, Ctrl+F8 frame)";
+        if (m.paused()) {
+            title += " - PAUSED (Ctrl+F9 resume, Ctrl+F10 pixel, Ctrl+F8 frame)";
+            if (m.mode() == VideoMode::Mode13h && !m.lastWrites().empty()) {
+                const unsigned off = m.lastWrites().back();
+                char last[96];
+                if (off < 64000) {
+                    const PixelInfo p = m.inspect(int(off % 320), int(off / 320));
+                    std::snprintf(last, sizeof last, " - last write %d,%d offset %u index %d RGB %d %d %d", p.x, p.y, off,
+                                  p.index, p.colour.r, p.colour.g, p.colour.b);
+                } else {
+                    std::snprintf(last, sizeof last, " - last write offset %u (off the screen)", off);
+                }
+                title += last;
+            }
+        }
         titleRecording_ = m.recording();
         if (titleRecording_) title += recordingName_.empty() ? " - recording" : " - recording to " + recordingName_;
         if (magnifierOn_) title += " - magnifier";
