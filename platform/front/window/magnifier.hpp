@@ -22,7 +22,7 @@ namespace velmora::window {
 constexpr int zoomSpan = 19;          // picture pixels across and down; odd, so one is in the middle
 constexpr int largestCell = 12;       // window pixels a zoomed pixel takes, its grid line included
 constexpr int inspectorColumns = 30;  // characters of the inspector's lines
-constexpr int panelPadding = 8;
+constexpr int panelPadding = 6;
 constexpr int panelMargin = 8;  // between the panel and the window's edges
 
 constexpr std::uint32_t panelBackground = 0x000000, panelEdge = 0x808080, gridLine = 0x404040,
@@ -40,11 +40,13 @@ struct Magnifier {
 };
 
 // The panel for a window of w x h with the pointer at window point (px, py):
-// in the corner diagonally away from the pointer, so that it never covers the
-// pixels being looked at. A small window gets a smaller zoom.
+// in the corner diagonally away from the pointer. It is kept within half the
+// window's height, so that it never covers the pixels being looked at; a
+// lower window gets a smaller zoom.
 inline Magnifier placeMagnifier(int w, int h, int px, int py) {
     Magnifier g;
-    g.cell = std::clamp((std::min(w, h) - 240) / zoomSpan, 4, largestCell);
+    const int room = h / 2 - panelMargin - 3 * panelPadding - 2 * 16 - 1;
+    g.cell = std::clamp(room / zoomSpan, 3, largestCell);
     const int side = zoomSpan * g.cell + 1, textWidth = inspectorColumns * 8;
     const int pw = std::max(side, textWidth) + 2 * panelPadding;
     const int ph = panelPadding + side + panelPadding + 2 * 16 + panelPadding;
