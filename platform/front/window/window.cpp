@@ -352,8 +352,8 @@ private:
     // The magnifier as it should stand now, for the pixel under the pointer.
     void composeMagnifier(const Machine& m) {
         int ww = 0, wh = 0;
-        SDL_GetWindowSize(window_, &ww, &wh);
-        if (!magnifierOn_ || ww <= 0 || wh <= 0) {
+        if (magnifierOn_) SDL_GetWindowSize(window_, &ww, &wh);
+        if (ww <= 0 || wh <= 0) {
             overlay_.changed = overlay_.changed || overlay_.rect.w;
             overlay_.rect = {};
             return;
