@@ -39,7 +39,20 @@ int getch() { return Machine::current().getch(); }
 int kbhit() { return Machine::current().kbhit() ? 1 : 0; }
 void waitms(std::uint16_t ms) { Machine::current().waitMilliseconds(ms); }
 int rand() { return Machine::current().rand(); }
-void consoleReadStarts() { Machine::current().snapshot(); }
+void consoleReadStarts() {
+    Machine& m = Machine::current();
+    // VELMORA_TIMING: how far machine time and the wall clock have drifted
+    // apart by the first number read (for examples, the end of its title).
+    static bool reported = false;
+    if (!reported && std::getenv("VELMORA_TIMING")) {
+        reported = true;
+        double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - processStarted()).count();
+        double machine = double(m.now()) / 1e9;
+        std::fprintf(stderr, "velmora: %s front end: first number read at %.3f s of machine time, %.3f s of wall time\n",
+                     m.front().name(), machine, wall);
+    }
+    m.snapshot();
+}
 
 namespace {
 
