@@ -157,6 +157,9 @@ XSession::XSession() {
     if (number.find('\n') == std::string::npos) return;
     display_ = std::atoi(number.c_str());
     ::setenv("DISPLAY", (":" + std::to_string(display_)).c_str(), 1);
+    // Typed text beyond ASCII (xdotool type, and the program's text input)
+    // needs a UTF-8 locale, which a bare CI environment may not name.
+    ::setenv("LC_ALL", "C.UTF-8", 1);
 }
 
 XSession::~XSession() {
