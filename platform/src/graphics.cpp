@@ -1,6 +1,10 @@
 // The graphics library's calls, drawing into the machine's 640x480 screen.
 #include "velmora/graphics.hpp"
 
+#include <string>
+#include <unordered_map>
+#include <vector>
+
 #include "velmora/fonts/stroke_font.hpp"
 #include "velmora/pc/machine.hpp"
 
@@ -37,25 +41,45 @@ void settextstyle(int font, int direction, int charsize) {
     state.charsize = charsize < 1 ? 1 : charsize;
 }
 
-void outtextxy(int x, int y, const char* textstring) {
-    Machine& m = Machine::current();
-    if (!textstring || m.mode() != VideoMode::Vga640x480) return;
-    std::uint8_t* screen = m.vga640().data();
-    const std::uint8_t colour = std::uint8_t(state.color);
+namespace {
+
+// The screen offsets a text's strokes cover, in drawing order. The menu of
+// the lesson browser draws the same twenty texts every frame, so what a text
+// covers is worked out once and kept.
+const std::vector<std::uint32_t>& strokePixels(int x, int y, const char* text) {
+    static std::unordered_map<std::string, std::vector<std::uint32_t>> known;
     const bool vertical = state.direction == VERT_DIR;
     // Only two faces are built in; every other font is drawn with the small one.
     const bool gothic = state.font == GOTHIC_FONT;
+    std::string key = std::to_string(gothic) + ' ' + std::to_string(state.charsize) + ' ' + std::to_string(vertical) +
+                      ' ' + std::to_string(x) + ' ' + std::to_string(y) + ' ' + text;
+    auto found = known.find(key);
+    if (found != known.end()) return found->second;
+    if (known.size() > 512) known.clear();
+
+    std::vector<std::uint32_t> pixels;
     const fonts::StrokeFont& font = gothic ? fonts::gothicFont() : fonts::smallFont();
     const double scale = fonts::strokeScale(gothic ? GOTHIC_FONT : SMALL_FONT, state.charsize);
-    fonts::drawStrokeText(font, scale, x, y, textstring, [&](int sx, int sy) {
+    fonts::drawStrokeText(font, scale, x, y, text, [&](int sx, int sy) {
         std::int64_t px = sx, py = sy;  // wide enough to turn any point
         if (vertical) {
             // Turned a quarter anticlockwise about (x, y): the text reads upwards.
             px = x + (py - y);
             py = y - (std::int64_t(sx) - x);
         }
-        if (px >= 0 && px < 640 && py >= 0 && py < 480) screen[py * 640 + px] = colour;
+        if (px >= 0 && px < 640 && py >= 0 && py < 480) pixels.push_back(std::uint32_t(py * 640 + px));
     });
+    return known.emplace(std::move(key), std::move(pixels)).first->second;
+}
+
+}  // namespace
+
+void outtextxy(int x, int y, const char* textstring) {
+    Machine& m = Machine::current();
+    if (!textstring || m.mode() != VideoMode::Vga640x480) return;
+    std::uint8_t* screen = m.vga640().data();
+    const std::uint8_t colour = std::uint8_t(state.color);
+    for (std::uint32_t offset : strokePixels(x, y, textstring)) screen[offset] = colour;
 }
 
 }  // namespace velmora
