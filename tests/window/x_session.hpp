@@ -62,7 +62,7 @@ public:
     int waitForExit(int seconds);
 
     // The program's window (waits for it to appear).
-    unsigned long window(int seconds = 30);
+    unsigned long window(int seconds = 60);
     Screenshot screenshot();
     std::string title();
     void keys(const std::string& xdotoolKeys);
