@@ -46,6 +46,9 @@ public:
             << "cd '" << workDir << "'\n"
                "ulimit -c 0\n"
                "unset VELMORA_INPUT VELMORA_SNAPSHOTS VELMORA_RECORD VELMORA_TIMING\n"
+               // A sanitizer's report of the crash goes to a file, not over the
+               // shell's screen that the test reads back.
+               "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}log_path=" << (dir_ / "sanitizer").string() << "\"\n"
                "before=$(stty -g)\n"
                "echo \"" << shellLine << "\"\n"
                "sh -c 'echo $$ > \"$1\"; exec env VELMORA_DISPLAY=terminal VELMORA_SPEED=max \"$2\"' sh '"
