@@ -33,8 +33,15 @@ inline void setText() {
 // the screen wrap around inside the window rather than being clipped.
 inline void memPutPixel(std::int16_t x, std::int16_t y, std::uint8_t col) {
     std::uint16_t offset = std::uint16_t(std::uint16_t(320 * y) + std::uint16_t(x));
+    notePixel(offset, col);
     vga[offset] = col;
-    notePixel(offset);
+}
+
+// The same write, counted by the routine that makes it (see Routine).
+inline void memPutPixel(std::int16_t x, std::int16_t y, std::uint8_t col, Routine& routine) {
+    std::uint16_t offset = std::uint16_t(std::uint16_t(320 * y) + std::uint16_t(x));
+    routine.notePixel(offset, col);
+    vga[offset] = col;
 }
 
 // The same pixel through the video BIOS write-pixel service (slower).
@@ -53,6 +60,7 @@ inline void _gClearScr(std::uint8_t col) {
     std::uint16_t pair = std::uint16_t(col | (col << 8));
     for (std::uint32_t i = 0; i < 32767; ++i) std::memcpy(vga + 2 * i, &pair, 2);
     vga[65534] = col;
+    wholeWindowWritten();
 }
 
 // Returns at the start of the next vertical retrace: first leave any retrace
@@ -69,7 +77,10 @@ inline void _gSetVirtual() { vAdd = static_cast<std::uint8_t*>(std::calloc(64000
 // Copies the off-screen picture to the screen; without one there is nothing
 // to copy.
 inline void _gSplat() {
-    if (vAdd) std::memcpy(vga, vAdd, 64000);
+    if (vAdd) {
+        std::memcpy(vga, vAdd, 64000);
+        wholeWindowWritten();
+    }
 }
 
 inline void _gShutDown() { std::free(vAdd); }

@@ -24,11 +24,13 @@ namespace velmora {
 // count round the 16 bits).
 inline void _gAntiAliasedLineV_G(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, std::int16_t h1,
                                  std::int16_t h2, std::uint16_t a1, std::uint16_t a2) {
+    Routine routine("_gAntiAliasedLineV_G");
     if (h1 < 0 || h2 < 0) return;
     if (h2 < h1) {
         for (std::uint16_t i1 = 0; i1 < std::uint16_t(h1); ++i1) {
             std::uint16_t off = std::uint16_t(std::uint16_t(h2 * i1) / std::uint16_t(h1));
             std::uint16_t col = std::uint16_t(a1 + std::uint16_t(a2 * i1) / std::uint16_t(h1));
+            routine.watch("i1", i1, "off", off, "col", col);
             _gLineBres(x1, std::int16_t(y1 - i1), x2, std::int16_t(y2 - off), col);
             _gLineBres(x1, std::int16_t(y1 + i1), x2, std::int16_t(y2 + off), col);
         }
@@ -36,6 +38,7 @@ inline void _gAntiAliasedLineV_G(std::int16_t x1, std::int16_t y1, std::int16_t 
         for (std::int16_t i1 = 0; i1 < h2; ++i1) {
             std::int16_t off = std::int16_t(std::int16_t(h1 * i1) / h2);
             std::uint16_t col = std::uint16_t(a1 + std::uint16_t(a2 * i1) / std::uint16_t(h2));
+            routine.watch("i1", i1, "off", off, "col", col);
             _gLineBres(x1, std::int16_t(y1 - off), x2, std::int16_t(y2 - i1), col);
             _gLineBres(x1, std::int16_t(y1 + off), x2, std::int16_t(y2 + i1), col);
         }
@@ -46,11 +49,13 @@ inline void _gAntiAliasedLineV_G(std::int16_t x1, std::int16_t y1, std::int16_t 
 // pair first.
 inline void _gAntiAliasedLineH_G(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, std::int16_t h1,
                                  std::int16_t h2, std::uint16_t a1, std::uint16_t a2) {
+    Routine routine("_gAntiAliasedLineH_G");
     if (h1 < 0 || h2 < 0) return;
     if (h2 < h1) {
         for (std::uint16_t i1 = 0; i1 < std::uint16_t(h1); ++i1) {
             std::uint16_t off = std::uint16_t(std::uint16_t(h2 * i1) / std::uint16_t(h1));
             std::uint16_t col = std::uint16_t(a1 + std::uint16_t(a2 * i1) / std::uint16_t(h1));
+            routine.watch("i1", i1, "off", off, "col", col);
             _gLineBres(std::int16_t(x1 - i1), y1, std::int16_t(x2 - off), y2, col);
             _gLineBres(std::int16_t(x1 + i1), y1, std::int16_t(x2 + off), y2, col);
         }
@@ -58,6 +63,7 @@ inline void _gAntiAliasedLineH_G(std::int16_t x1, std::int16_t y1, std::int16_t 
         for (std::int16_t i1 = 0; i1 < h2; ++i1) {
             std::int16_t off = std::int16_t(std::int16_t(h1 * i1) / h2);
             std::uint16_t col = std::uint16_t(a1 + std::uint16_t(a2 * i1) / std::uint16_t(h2));
+            routine.watch("i1", i1, "off", off, "col", col);
             _gLineBres(std::int16_t(x1 - off), y1, std::int16_t(x2 - i1), y2, col);
             _gLineBres(std::int16_t(x1 + off), y1, std::int16_t(x2 + i1), y2, col);
         }
@@ -77,6 +83,7 @@ inline void _gAntiAliasedLineH_G(std::int16_t x1, std::int16_t y1, std::int16_t 
 // divide its shift by zero. Two zero half-widths are an empty fan, as ever.
 inline void _gAntiAliasedLineG_G(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, std::int16_t l1,
                                  std::int16_t l2, float t1, float t2) {
+    Routine routine("_gAntiAliasedLineG_G");
     const bool inCone = std::abs(l1) <= 2.4 || std::abs(l2) <= 2.4;
     auto halfWidth = [](std::int16_t l) {
         return std::int16_t(242 / (static_cast<long double>(l) - 2.4) - 242 / (static_cast<long double>(l) + 2.4));
@@ -92,6 +99,7 @@ inline void _gAntiAliasedLineG_G(std::int16_t x1, std::int16_t y1, std::int16_t 
             float f = float(1 - static_cast<long double>(i1) / h1);
             _gPal(std::uint8_t(i1 + 1), 0, std::uint8_t(63 * static_cast<long double>(f)), 0);
             std::uint16_t off = std::uint16_t(std::uint16_t(h2 * i1) / std::uint16_t(h1));
+            routine.watch("i1", i1, "f", f, "off", off);
             _gLineBres(x1, std::int16_t(y1 - i1), std::int16_t(x2 - t2 / static_cast<long double>(h2)),
                        std::int16_t(y2 - off), std::uint16_t(i1 + 1));
             _gLineBres(std::int16_t(x1 - t1 / static_cast<long double>(h1)), std::int16_t(y1 + i1),
@@ -104,6 +112,7 @@ inline void _gAntiAliasedLineG_G(std::int16_t x1, std::int16_t y1, std::int16_t 
             float f = float(1 - static_cast<long double>(i1) / h2);
             _gPal(std::uint8_t(i1 + 1), 0, std::uint8_t(63 * static_cast<long double>(f)), 0);
             std::int16_t off = std::int16_t(std::int16_t(i1 * h1) / h2);
+            routine.watch("i1", i1, "f", f, "off", off);
             _gLineBres(x1, std::int16_t(y1 - off), std::int16_t(x2 - t2 / static_cast<long double>(h2)),
                        std::int16_t(y2 - i1), std::uint16_t(i1 + 1));
             _gLineBres(std::int16_t(x1 + t1 / static_cast<long double>(h1)), std::int16_t(y1 + off),

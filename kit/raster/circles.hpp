@@ -12,22 +12,31 @@ namespace velmora {
 
 // The eight mirror images of one octant point. Points on an axis or on the
 // diagonal coincide and are simply written again.
+inline void _gPlotPoints1(std::int16_t xc, std::int16_t yc, std::int16_t x, std::int16_t y, std::uint8_t col,
+                          Routine& routine) {
+    memPutPixel(std::int16_t(xc + x), std::int16_t(yc + y), col, routine);
+    memPutPixel(std::int16_t(xc + x), std::int16_t(yc - y), col, routine);
+    memPutPixel(std::int16_t(xc - x), std::int16_t(yc + y), col, routine);
+    memPutPixel(std::int16_t(xc - x), std::int16_t(yc - y), col, routine);
+    memPutPixel(std::int16_t(xc + y), std::int16_t(yc + x), col, routine);
+    memPutPixel(std::int16_t(xc + y), std::int16_t(yc - x), col, routine);
+    memPutPixel(std::int16_t(xc - y), std::int16_t(yc + x), col, routine);
+    memPutPixel(std::int16_t(xc - y), std::int16_t(yc - x), col, routine);
+}
+
 inline void _gPlotPoints1(std::int16_t xc, std::int16_t yc, std::int16_t x, std::int16_t y, std::uint8_t col) {
-    memPutPixel(std::int16_t(xc + x), std::int16_t(yc + y), col);
-    memPutPixel(std::int16_t(xc + x), std::int16_t(yc - y), col);
-    memPutPixel(std::int16_t(xc - x), std::int16_t(yc + y), col);
-    memPutPixel(std::int16_t(xc - x), std::int16_t(yc - y), col);
-    memPutPixel(std::int16_t(xc + y), std::int16_t(yc + x), col);
-    memPutPixel(std::int16_t(xc + y), std::int16_t(yc - x), col);
-    memPutPixel(std::int16_t(xc - y), std::int16_t(yc + x), col);
-    memPutPixel(std::int16_t(xc - y), std::int16_t(yc - x), col);
+    Routine routine("_gPlotPoints1");
+    _gPlotPoints1(xc, yc, x, y, col, routine);
 }
 
 // From (0, r) clockwise to the diagonal. The test comes before each step, so
-// the last point may lie on or just past the diagonal.
+// the last point may lie on or just past the diagonal. The routine shows its
+// octant point and p as they stand when the point's eight images are written.
 inline void _gMidPtCircle(std::int16_t xc, std::int16_t yc, std::int16_t r, std::uint8_t col) {
+    Routine routine("_gMidPtCircle");
     std::int16_t x = 0, y = r;
-    _gPlotPoints1(xc, yc, x, y, col);
+    routine.watch("x", x, "y", y);
+    _gPlotPoints1(xc, yc, x, y, col, routine);
     std::int16_t p = std::int16_t(1 - r);
     while (x < y) {
         if (p >= 0) --y;
@@ -36,7 +45,8 @@ inline void _gMidPtCircle(std::int16_t xc, std::int16_t yc, std::int16_t r, std:
             p = std::int16_t(p + 2 * x + 1);
         else
             p = std::int16_t(p + 2 * (x - y) + 1);
-        _gPlotPoints1(xc, yc, x, y, col);
+        routine.watch("x", x, "y", y, "p", p);
+        _gPlotPoints1(xc, yc, x, y, col, routine);
     }
 }
 
@@ -45,10 +55,12 @@ inline void _gMidPtCircle(std::int16_t xc, std::int16_t yc, std::int16_t r, std:
 // full turn, so the last points go over the first ones again.
 inline void _gCircle1([[maybe_unused]] std::int16_t X, [[maybe_unused]] std::int16_t Y, std::int16_t rad,
                       std::int16_t col) {
+    Routine routine("_gCircle1");
     float deg = 0;
     do {
         std::int16_t x = std::int16_t(static_cast<long double>(rad) * std::cos(double(deg)));
         std::int16_t y = std::int16_t(static_cast<long double>(rad) * std::sin(double(deg)));
+        routine.watch("deg", deg, "x", x, "y", y);
         memPutPixel(std::int16_t(x + 160), std::int16_t(y + 100), std::uint8_t(col));
         deg = float(deg + 0.005);
     } while (!(deg > 6.4));

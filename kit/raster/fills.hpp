@@ -26,7 +26,9 @@ inline void _gFanPalette() {
 // colours 1..199 over and over. Points on x = 320 are not clipped; they land
 // at the left edge one row lower.
 inline void _gFanStep(std::int16_t i) {
+    Routine routine("_gFanStep");
     std::uint16_t col = std::uint16_t(i % 199 + 1);
+    routine.watch("i", i, "col", col);
     _gLineBres(319, 199, std::int16_t(320 - i), 0, col);
     _gLineBres(0, 0, i, 199, col);
 }
@@ -44,8 +46,12 @@ inline void SetUpScreen() {
 // Every visible pixel once, column by column, top to bottom. The generator is
 // never seeded, so every run draws the same picture.
 inline void HiddenScreenSetup() {
+    Routine routine("HiddenScreenSetup");
     for (std::int16_t x = 0; x < 320; ++x)
-        for (std::int16_t y = 0; y < 200; ++y) memPutPixel(x, y, std::uint8_t(velmora::rand()));
+        for (std::int16_t y = 0; y < 200; ++y) {
+            routine.watch("x", x, "y", y);
+            memPutPixel(x, y, std::uint8_t(velmora::rand()));
+        }
 }
 
 }  // namespace velmora

@@ -23,8 +23,10 @@ inline float _gGetSlope(std::int16_t xa, std::int16_t ya, std::int16_t xb, std::
 // always from the left or the top end, so swapping the ends changes nothing.
 // The slope is used once, to pick the major axis and the minor step's sign;
 // the loop is 16-bit additions and one sign test a pixel. A tie (p = 0)
-// takes the minor step.
+// takes the minor step. At each pixel the routine shows its point, p as it
+// stands after the step, and which step it took.
 inline void _gLineBres(std::int16_t xa, std::int16_t ya, std::int16_t xb, std::int16_t yb, std::uint16_t col) {
+    Routine routine("_gLineBres");
     const float slope = _gGetSlope(xa, ya, xb, yb);
     const std::uint8_t c = std::uint8_t(col);
     const std::int16_t dx = std::int16_t(std::abs(std::int16_t(xa - xb)));
@@ -39,16 +41,19 @@ inline void _gLineBres(std::int16_t xa, std::int16_t ya, std::int16_t xb, std::i
         } else {
             x = xa, y = ya, xEnd = xb;
         }
-        memPutPixel(x, y, c);
+        routine.watch("x", x, "y", y, "p", p);
+        memPutPixel(x, y, c, routine);
         while (x < xEnd) {
             ++x;
             if (p < 0) {
                 p = std::int16_t(p + 2 * dy);
+                routine.watch("x", x, "y", y, "p", p, "step", "straight");
             } else {
                 p = std::int16_t(p + 2 * (dy - dx));
                 y = std::int16_t(y + step);
+                routine.watch("x", x, "y", y, "p", p, "step", "diagonal");
             }
-            memPutPixel(x, y, c);
+            memPutPixel(x, y, c, routine);
         }
     } else {
         p = std::int16_t(2 * dx - dy);
@@ -58,16 +63,19 @@ inline void _gLineBres(std::int16_t xa, std::int16_t ya, std::int16_t xb, std::i
         } else {
             x = xa, y = ya, yEnd = yb;
         }
-        memPutPixel(x, y, c);
+        routine.watch("x", x, "y", y, "p", p);
+        memPutPixel(x, y, c, routine);
         while (y < yEnd) {
             ++y;
             if (p < 0) {
                 p = std::int16_t(p + 2 * dx);
+                routine.watch("x", x, "y", y, "p", p, "step", "straight");
             } else {
                 p = std::int16_t(p + 2 * (dx - dy));
                 x = std::int16_t(x + step);
+                routine.watch("x", x, "y", y, "p", p, "step", "diagonal");
             }
-            memPutPixel(x, y, c);
+            memPutPixel(x, y, c, routine);
         }
     }
 }
@@ -87,8 +95,10 @@ inline void gLine1(std::int16_t a, std::int16_t b, std::int16_t c, std::int16_t 
         n = std::abs(u);
     }
     std::int32_t s = m / 2;
+    Routine routine("gLine1");
     for (std::int16_t i = 0; i < m; ++i) {
-        memPutPixel(a, b, std::uint8_t(col));
+        routine.watch("i", i, "a", a, "b", b, "s", s);
+        memPutPixel(a, b, std::uint8_t(col), routine);
         s += n;
         if (s >= m) {
             s -= m;

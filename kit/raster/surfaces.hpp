@@ -37,10 +37,13 @@ inline std::int16_t _g3rdSide(double x, double y) {
 inline void surfaceV1(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, std::int16_t h1,
                       std::int16_t h2, std::int16_t col) {
     if (h2 == 0) return;
+    Routine routine("surfaceV1");
     std::int16_t a = 0;
-    for (; y2 - a > 0; ++a)
+    for (; y2 - a > 0; ++a) {
+        routine.watch("a", a, "col", col + std::int16_t(15 * a) / h2);
         _gLineBres(x1, std::int16_t(y1 - std::int16_t(h1 * a) / h2), x2, std::int16_t(y2 - a),
                    std::uint16_t(col + std::int16_t(15 * a) / h2));
+    }
     if (a >= h2) return;
     const float slope = _gGetSlope(x1, y1, x2, y2);
     for (; a < h1; ++a) {
@@ -52,6 +55,7 @@ inline void surfaceV1(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::in
             if (!(std::fabs(column) < 32768)) continue;  // level with row 0: it never gets there
             xb = std::int16_t(column);
         }
+        routine.watch("a", a, "col", 50);
         _gLineBres(x1, yn, xb, 0, 50);
     }
 }
@@ -74,9 +78,11 @@ inline void _gSurface(__flag f2, std::int16_t p1, std::int16_t p2, float theta1,
     if (h2 < 3) h2 = 3;
     std::int16_t n = h1 < h2 ? std::int16_t((p11 + 100) / h1) : std::int16_t((p12 + 100) / h2);
     cout << "n= " << n << endl;
+    Routine routine("_gSurface");
     for (std::int16_t i1 = 0; i1 <= n - 2; ++i1) {
         std::int16_t y1 = std::int16_t(p11 + 100 - h1 / 2 - i1 * h1);
         std::int16_t y2 = std::int16_t(p12 + 100 - h2 / 2 - i1 * h2);
+        routine.watch("i1", i1, "y1", y1, "y2", y2);
         if (y1 + h1 / 2 >= 0 && y2 + h2 / 2 >= 0) _gAntiAliasedLineV_G(x1, y1, x2, y2, h1, h2, 1, 63);
     }
     cout << " p2i1*h1 = " << p2 << endl << n;

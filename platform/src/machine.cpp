@@ -6,6 +6,7 @@
 
 #include "velmora/pc/gif_recorder.hpp"
 #include "velmora/pc/snapshot.hpp"
+#include "velmora/pc/step_table.hpp"
 #include "velmora/seam.hpp"
 
 namespace velmora {
@@ -49,6 +50,7 @@ int Machine::height() const {
 void Machine::setMode(VideoMode mode) {
     snapshot();
     settlePixels();
+    screenRewritten();
     mode_ = mode;
     switch (mode) {
     case VideoMode::Mode13h:
@@ -100,11 +102,31 @@ std::uint8_t Machine::in(std::uint16_t port) {
 void Machine::out(std::uint16_t port, std::uint8_t value) {
     if (paused_) holdWhilePaused();
     if (recorder_) record(WriteEvent::Port, port, value);
+    const bool kept = paused_ && (port == 0x3C7 || port == 0x3C8 || port == 0x3C9);
+    WriteHistory::Entry entry;
+    if (kept) {
+        entry.latchesBefore = regs_.latches();
+        entry.state.colourRegister = entry.latchesBefore.writeIdx;
+        entry.registerBefore = regs_[entry.state.colourRegister];
+    }
     switch (port) {
     case 0x3C7: regs_.readIndex(value); break;
     case 0x3C8: regs_.writeIndex(value); break;
     case 0x3C9: regs_.writeData(value); break;
     default: break;
+    }
+    if (kept) {
+        entry.latchesAfter = regs_.latches();
+        entry.registerAfter = regs_[entry.state.colourRegister];
+        WriteState& w = entry.state;
+        w.kind = WriteState::Register;
+        w.write = pixelWrites();
+        w.port = port;
+        w.value = value;
+        w.colour = entry.registerAfter;
+        w.routines = routinesAtWork();
+        last_ = w;
+        history_.add(std::move(entry));
     }
 }
 
@@ -121,8 +143,8 @@ void Machine::interrupt(std::uint8_t number, std::uint16_t& ax, std::uint16_t& b
             int x = std::int16_t(cx), y = std::int16_t(dx);
             if (mode_ == VideoMode::Mode13h && x >= 0 && x < 320 && y >= 0 && y < 200) {
                 std::uint16_t off = std::uint16_t(x + 320 * y);
+                notePixel(off, al);
                 window_[off] = al;
-                notePixel(off);
             } else if (mode_ == VideoMode::Vga640x480 && x >= 0 && x < 640 && y >= 0 && y < 480) {
                 vga640_[y * 640 + x] = al & 0x0F;
             }
@@ -145,12 +167,14 @@ void Machine::interrupt(std::uint8_t number, std::uint16_t& ax, std::uint16_t& b
 // ---- time ----
 
 void Machine::updateMeterLimit() {
-    if (recorder_ || paused_ || tracing_) pixelMeter.limit = 1;
+    pixelMeter.watching = paused_ || stepTable_;
+    if (recorder_ || paused_ || tracing_ || stepTable_) pixelMeter.limit = 1;
     else if (options_.speed == unlimitedSpeed) pixelMeter.limit = 0xFFFFFFFFu;
     else pixelMeter.limit = std::uint32_t(options_.speed - pendingPixels_ % options_.speed);
 }
 
 void Machine::settlePixels() {
+    pixelsWritten_ += pixelMeter.count;
     pendingPixels_ += pixelMeter.count;
     pixelMeter.count = 0;
     if (options_.speed != unlimitedSpeed && pendingPixels_ > 0) {
@@ -162,8 +186,31 @@ void Machine::settlePixels() {
     updateMeterLimit();
 }
 
-void Machine::pixelsDone(std::uint16_t lastOffset) {
-    if (recorder_) record(WriteEvent::Pixel, lastOffset, window_[lastOffset]);
+RetraceClock::Nanos Machine::pixelTime() const {
+    if (options_.speed == unlimitedSpeed) return clock_.now();
+    const std::uint64_t pixels = pendingPixels_ + pixelMeter.count;
+    return clock_.now() + RetraceClock::Nanos(double(pixels) * clock_.period() / options_.speed);
+}
+
+void Machine::pixelsDone(std::uint16_t lastOffset, std::uint8_t value) {
+    const std::uint8_t before = window_[lastOffset];
+    window_[lastOffset] = value;
+    if (recorder_) record(WriteEvent::Pixel, lastOffset, value);
+    if (stepTable_ || paused_) {
+        WriteState& w = last_;
+        w.kind = WriteState::Pixel;
+        w.write = pixelWrites();
+        w.offset = lastOffset;
+        w.x = lastOffset < 64000 ? lastOffset % 320 : -1;
+        w.y = lastOffset < 64000 ? lastOffset / 320 : -1;
+        w.index = value;
+        w.port = w.value = -1;
+        w.colourRegister = value;
+        w.colour = regs_[value];
+        w.routines = routinesAtWork();
+        if (stepTable_) stepTable_->row(w, pixelTime());
+        if (paused_) history_.add({w, before, {}, {}, {}, {}});
+    }
     if (tracing_ || paused_) {
         if (lastWrites_.size() == 64) lastWrites_.erase(lastWrites_.begin());
         lastWrites_.push_back(lastOffset);
@@ -172,6 +219,7 @@ void Machine::pixelsDone(std::uint16_t lastOffset) {
         if (stepBudget_ > 0) --stepBudget_;
         holdWhilePaused();
     }
+    pixelsWritten_ += pixelMeter.count;
     pendingPixels_ += pixelMeter.count;
     pixelMeter.count = 0;
     if (options_.speed != unlimitedSpeed && pendingPixels_ >= options_.speed) settlePixels();
@@ -309,11 +357,31 @@ void Machine::stopRecording() {
     gif_.reset();
 }
 
+bool Machine::startStepTable(const std::string& path, std::string* error, std::int64_t fromNs, std::int64_t toNs) {
+    stopStepTable();
+    stepTable_ = StepTable::open(path, error, fromNs, toNs);
+    if (stepTable_) std::fprintf(stderr, "velmora: writing the step table to %s\n", path.c_str());
+    updateMeterLimit();
+    return stepTable_ != nullptr;
+}
+
+void Machine::stopStepTable() {
+    if (!stepTable_) return;
+    if (stepTable_->close())
+        std::fprintf(stderr, "velmora: %llu rows in the step table %s\n", (unsigned long long)stepTable_->rows(),
+                     stepTable_->path().c_str());
+    else
+        std::fprintf(stderr, "velmora: writing the step table %s failed (disk full?)\n", stepTable_->path().c_str());
+    stepTable_.reset();
+    updateMeterLimit();
+}
+
 void Machine::shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
     snapshot();
     stopRecording();
+    stopStepTable();
     front_->close(*this);
 }
 

@@ -4,6 +4,11 @@
 namespace velmora {
 
 void Machine::pause() {
+    if (!paused_) {
+        history_.clear();
+        if (!stepTable_) last_ = WriteState{};  // nobody watched the writes so far
+        beforeHistory_ = last_;
+    }
     paused_ = true;
     stepBudget_ = 0;
     stepToFrame_ = false;
@@ -11,6 +16,8 @@ void Machine::pause() {
 }
 
 void Machine::resume() {
+    replayAll();
+    history_.clear();
     paused_ = false;
     stepToFrame_ = false;
     // Real time went on while the machine stood still: carry on from here.
@@ -19,9 +26,14 @@ void Machine::resume() {
     updateMeterLimit();
 }
 
-void Machine::stepPixels(int n) { stepBudget_ += n; }
+// Writes taken back come first, one a step; then the program runs again.
+void Machine::stepPixels(int n) {
+    while (n > 0 && history_.redo(window_, regs_)) --n;
+    stepBudget_ += n;
+}
 
 void Machine::stepFrame() {
+    replayAll();
     stepToFrame_ = true;
     stepBudget_ = 1 << 30;
 }
@@ -47,6 +59,24 @@ void Machine::holdWhilePaused() {
     }
     machineBase_ = clock_.now();
     realBase_ = std::chrono::steady_clock::now();
+}
+
+bool Machine::stepBack() { return paused_ && history_.undo(window_, regs_); }
+
+void Machine::replayAll() {
+    while (history_.redo(window_, regs_)) {
+    }
+}
+
+void Machine::screenRewritten() {
+    replayAll();
+    history_.clear();
+    beforeHistory_ = WriteState{};
+}
+
+WriteState Machine::lastState() const {
+    if (const WriteState* w = history_.current()) return *w;
+    return history_.redoable() ? beforeHistory_ : last_;
 }
 
 PixelInfo Machine::inspect(int x, int y) const {

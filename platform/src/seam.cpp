@@ -27,7 +27,8 @@ std::array<std::uint8_t, 65536>& displayMemory() {
 
 std::uint8_t* videoWindow() { return displayMemory().data(); }
 
-void pixelMeterFull(std::uint16_t offset) { Machine::current().pixelsDone(offset); }
+void pixelMeterFull(std::uint16_t offset, std::uint8_t value) { Machine::current().pixelsDone(offset, value); }
+void wholeWindowWritten() { Machine::current().screenRewritten(); }
 
 std::uint8_t inportb(std::uint16_t port) { return Machine::current().in(port); }
 void outportb(std::uint16_t port, std::uint8_t value) { Machine::current().out(port, value); }

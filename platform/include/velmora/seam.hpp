@@ -7,6 +7,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
+#include <iterator>
+#include <source_location>
+#include <type_traits>
 
 namespace velmora {
 
@@ -17,16 +21,130 @@ std::uint8_t* videoWindow();
 // the machine charges each write a share of a frame. The fast path is one
 // increment and one comparison; the machine sets `limit` so that the slow path
 // runs only when a frame's worth of pixels is done (or on every write while a
-// recorder or single-step needs to see each one).
+// recorder, single-step or the step table needs to see each one). The count
+// is noted before the byte is stored: the slow path stores it itself, after
+// keeping what the pixel held (for stepping back).
 struct PixelMeter {
     std::uint32_t count = 0;
     std::uint32_t limit = 1;
+    bool watching = false;  // someone reads the routines' variables (Routine::watch)
+    std::uint32_t routineDepth = 0;  // Routine calls under way
+
 };
 extern PixelMeter pixelMeter;
-void pixelMeterFull(std::uint16_t offset);
-inline void notePixel(std::uint16_t offset) {
-    if (++pixelMeter.count >= pixelMeter.limit) pixelMeterFull(offset);
+void pixelMeterFull(std::uint16_t offset, std::uint8_t value);
+inline void notePixel(std::uint16_t offset, std::uint8_t value) {
+    if (++pixelMeter.count >= pixelMeter.limit) pixelMeterFull(offset, value);
 }
+
+// The window has been filled or copied in one go, not pixel by pixel: the
+// machine cannot step back past this.
+void wholeWindowWritten();
+
+// One variable of a routine, by the name the routine gives it: a number, or
+// a word such as "diagonal". Names and words are string literals.
+struct Watched {
+    const char* name = "";
+    double value = 0;
+    const char* word = nullptr;
+    Watched() = default;
+    template <class T>
+        requires std::is_arithmetic_v<T>
+    Watched(const char* n, T v) : name(n), value(double(v)) {}
+    Watched(const char* n, const char* w) : name(n), word(w) {}
+};
+
+// What the routine at one depth of the Routine calls under way last showed;
+// the machine reads these at each pixel write while someone watches.
+struct WatchSlot {
+    const char* routine = nullptr;  // null: this call has shown nothing yet
+    std::source_location at;
+    std::uint32_t count = 0;
+    Watched vars[8];
+};
+inline constexpr std::uint32_t watchDepths = 16;  // deeper calls are not shown
+extern WatchSlot watchSlots[watchDepths];
+
+// The first name of a watch line, and where the line is.
+struct WatchLine {
+    const char* name;
+    std::source_location at;
+    WatchLine(const char* n, std::source_location a = std::source_location::current()) : name(n), at(a) {}
+};
+
+// A drawing routine as the machine sees it, for the length of one call.
+//
+// watch("x", x, "y", y, "p", p) tells whoever steps through the program what
+// the routine is doing at the pixel it is about to write: names and values,
+// in pairs. With nobody watching it is one test of a flag; the pairs are only
+// stored when someone is. A routine called from another one is shown inside
+// it (a fan line inside its fan). The test looks first at the routine's own
+// count: while someone watches, every pixel is the last before the machine's
+// next stop. So a routine that calls others rather than writing pixels
+// itself (a fan) shows its variables in the calls that begin while someone
+// watches.
+//
+// memPutPixel(x, y, col, routine) counts the routine's pixels here rather
+// than in the machine's meter: the count stays in a register instead of
+// going to memory and back at every pixel (any byte store may land on it, so
+// the compiler could not keep it otherwise). It goes back to the machine
+// before the slow path and when the call ends, so the accounting is exact at
+// every write; a routine that counts here calls no machine service (waits,
+// keys, the palette) between its pixels.
+class Routine {
+public:
+    explicit Routine(const char* name) : name_(name), left_(pixelMeter.limit - pixelMeter.count), handed_(left_) {
+        const std::uint32_t depth = ++pixelMeter.routineDepth;
+        if (depth < watchDepths) watchSlots[depth].routine = nullptr;
+    }
+    ~Routine() {
+        pixelMeter.count += handed_ - left_;
+        --pixelMeter.routineDepth;
+    }
+    Routine(const Routine&) = delete;
+    Routine& operator=(const Routine&) = delete;
+
+    // Stores only, no call: the routine's variables stay in registers.
+    template <class Value, class... More>
+    void watch(WatchLine first, Value value, More... more) {
+        static_assert(sizeof...(More) % 2 == 0, "watch takes names and values in pairs");
+        static_assert(sizeof...(More) / 2 < std::size(WatchSlot{}.vars), "watch shows at most 8 variables");
+        if (left_ == 1 && pixelMeter.watching) [[unlikely]] {
+            const std::uint32_t depth = pixelMeter.routineDepth;
+            if (depth < watchDepths) {
+                WatchSlot& slot = watchSlots[depth];
+                slot.routine = name_;
+                slot.at = first.at;
+                slot.count = sizeof...(More) / 2 + 1;
+                gather(slot.vars, first.name, value, more...);
+            }
+        }
+    }
+
+    void notePixel(std::uint16_t offset, std::uint8_t value) {
+        if (--left_ == 0) [[unlikely]]
+            meterFull(offset, value);
+    }
+
+private:
+    template <class Value, class... More>
+    static void gather(Watched* out, const char* name, Value value, More... more) {
+        *out = Watched(name, value);
+        if constexpr (sizeof...(More) > 0) gather(out + 1, more...);
+    }
+
+    [[gnu::always_inline]] void meterFull(std::uint16_t offset, std::uint8_t value) {
+        pixelMeter.count += handed_ - left_;
+        handed_ = left_;  // already handed over, should the slow path throw
+        pixelMeterFull(offset, value);
+        handed_ = left_ = pixelMeter.limit - pixelMeter.count;
+    }
+
+    const char* name_;
+    // Pixels this call may still write before the slow path (the machine's
+    // limit less its count), and what that was when last handed over.
+    std::uint32_t left_, handed_;
+};
 
 // ---- I/O ports: 3C7h, 3C8h, 3C9h (colour registers), 3DAh (input status) ----
 std::uint8_t inportb(std::uint16_t port);

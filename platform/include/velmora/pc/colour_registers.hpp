@@ -31,6 +31,21 @@ public:
     void writeData(std::uint8_t value);
     std::uint8_t readData();
 
+    // Everything a port access changes besides the registers themselves: the
+    // two indices, where in its three values each one is, and the colour
+    // half written. Kept and put back when a write is stepped back.
+    struct Latches {
+        std::uint8_t writeIdx = 0, readIdx = 0;
+        int writePhase = 0, readPhase = 0;
+        Rgb6 pending{};
+        bool operator==(const Latches&) const = default;
+    };
+    Latches latches() const { return {writeIdx_, readIdx_, writePhase_, readPhase_, pending_}; }
+    void setLatches(const Latches& l) {
+        writeIdx_ = l.writeIdx, readIdx_ = l.readIdx, writePhase_ = l.writePhase, readPhase_ = l.readPhase;
+        pending_ = l.pending;
+    }
+
 private:
     std::array<Rgb6, 256> regs_{};
     std::uint8_t writeIdx_ = 0, readIdx_ = 0;

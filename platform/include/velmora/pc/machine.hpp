@@ -15,11 +15,14 @@
 #include "velmora/pc/key_queue.hpp"
 #include "velmora/pc/mouse_driver.hpp"
 #include "velmora/pc/retrace_clock.hpp"
+#include "velmora/pc/routine_state.hpp"
 #include "velmora/pc/text_screen.hpp"
+#include "velmora/pc/write_history.hpp"
 
 namespace velmora {
 
 class GifRecorder;
+class StepTable;
 
 enum class VideoMode { Text80x25, Mode13h, Vga640x480 };
 
@@ -105,7 +108,10 @@ public:
     void waitMilliseconds(std::uint16_t ms) { advanceBy(RetraceClock::Nanos(ms) * 1'000'000); }
     std::uint32_t speed() const { return options_.speed; }
     void setSpeed(std::uint32_t speed);
-    void pixelsDone(std::uint16_t lastOffset);  // the pixel meter's slow path
+    // The pixel meter's slow path: the pixel at `offset` is to hold `value`
+    // (the machine stores it, the kit's store follows).
+    void pixelsDone(std::uint16_t offset, std::uint8_t value);
+    std::uint64_t pixelWrites() const { return pixelsWritten_ + pixelMeter.count; }  // in this run
     std::uint64_t framesShown() const { return frames_; }
     std::uint64_t retraceWaits() const { return retraceWaits_; }
 
@@ -132,6 +138,25 @@ public:
     void setTracing(bool on);
     const std::vector<std::uint16_t>& lastWrites() const { return lastWrites_; }
     PixelInfo inspect(int x, int y) const;
+    // Stepping back, while paused: the last pixel or colour-register write
+    // is taken back (display memory and registers as they were before it),
+    // as far as the start of the pause, a mode change or screen fill, or the
+    // history's capacity. Stepping forward (stepPixels, stepFrame, resume)
+    // first puts back what was taken back, without running the program.
+    bool stepBack();
+    std::size_t writesToStepBack() const { return history_.undoable(); }
+    std::size_t writesToReplay() const { return history_.redoable(); }
+    // The write now last in effect while paused, with the routines at work
+    // (kind None when there is none).
+    WriteState lastState() const;
+    // A bulk write the history does not see (a screen fill, a copy of the
+    // off-screen picture): stepping back stops here.
+    void screenRewritten();
+
+    // ---- the step table (VELMORA_TRACE) ----
+    bool startStepTable(const std::string& path, std::string* error = nullptr, std::int64_t fromNs = 0,
+                        std::int64_t toNs = INT64_MAX);
+    void stopStepTable();
 
     // ---- snapshots, recording, the end ----
     void snapshot();
@@ -177,6 +202,13 @@ private:
     int stepBudget_ = 0;
     std::vector<std::uint16_t> lastWrites_;
     void holdWhilePaused();
+    void replayAll();
+    RetraceClock::Nanos pixelTime() const;
+    std::uint64_t pixelsWritten_ = 0;  // settled pixel writes of the run
+    WriteHistory history_;
+    WriteState last_;           // the newest write while watched
+    WriteState beforeHistory_;  // the one before the history's first
+    std::unique_ptr<StepTable> stepTable_;
     // Real-time front ends: machine time `machineBase_` is wall-clock `realBase_`.
     RetraceClock::Nanos machineBase_ = 0;
     FrontEnd::RealTime realBase_{};
