@@ -12,6 +12,7 @@
 
 #include "velmora/pc/front_ends.hpp"
 #include "velmora/pc/machine.hpp"
+#include "velmora/pc/step_table.hpp"
 
 namespace velmora {
 
@@ -92,6 +93,27 @@ std::unique_ptr<FrontEnd> frontFromEnvironment() {
     return makeHeadlessFromStdin();
 }
 
+// ---- VELMORA_TRACE=FILE.csv, VELMORA_TRACE_SPAN=FROM-TO (seconds of machine
+// time): the step table. Opened before the front end, so that a path that
+// cannot be written is refused while the screen is still as it was.
+std::unique_ptr<StepTable> traceSettingsFromEnvironment() {
+    const char* path = env("VELMORA_TRACE");
+    if (!path) return nullptr;
+    double from = 0, to = 1e12;
+    if (const char* span = env("VELMORA_TRACE_SPAN")) {
+        char* end = nullptr;
+        from = std::strtod(span, &end);
+        if (*end != '-' || !(from >= 0)) refuse("VELMORA_TRACE_SPAN must be FROM-TO in seconds, e.g. 2-5");
+        to = std::strtod(end + 1, &end);
+        if (*end || !(to > from)) refuse("VELMORA_TRACE_SPAN must be FROM-TO in seconds, e.g. 2-5");
+    }
+    std::string error;
+    auto table = StepTable::open(path, &error, std::int64_t(from * 1e9), std::int64_t(to * 1e9));
+    if (!table) refuse(error);
+    return table;
+}
+// ---- end of the step table's settings
+
 void shutdownAtExit() {
     if (currentMachine) currentMachine->shutdown();
     restoreHostStreams();
@@ -105,8 +127,10 @@ Machine& Machine::current() {
         Options options;
         options.speed = speedFromEnvironment();
         options.snapshotDir = snapshotDirFromEnvironment();
+        auto stepTable = traceSettingsFromEnvironment();
         auto front = frontFromEnvironment();
         install(std::make_unique<Machine>(std::move(front), std::move(options)));
+        if (stepTable) currentMachine->attachStepTable(std::move(stepTable));
         if (const char* record = env("VELMORA_RECORD")) {
             // VELMORA_RECORD_SPAN=FROM-TO: only those seconds of machine time.
             double from = 0, to = 1e12;

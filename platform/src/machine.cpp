@@ -188,7 +188,8 @@ void Machine::settlePixels() {
 
 RetraceClock::Nanos Machine::pixelTime() const {
     if (options_.speed == unlimitedSpeed) return clock_.now();
-    const std::uint64_t pixels = pendingPixels_ + pixelMeter.count;
+    // When the write begins: the pixels before it have been paid for.
+    const std::uint64_t pixels = pendingPixels_ + pixelMeter.count - 1;
     return clock_.now() + RetraceClock::Nanos(double(pixels) * clock_.period() / options_.speed);
 }
 
@@ -358,11 +359,18 @@ void Machine::stopRecording() {
 }
 
 bool Machine::startStepTable(const std::string& path, std::string* error, std::int64_t fromNs, std::int64_t toNs) {
+    auto table = StepTable::open(path, error, fromNs, toNs);
+    if (!table) return false;
+    attachStepTable(std::move(table));
+    return true;
+}
+
+void Machine::attachStepTable(std::unique_ptr<StepTable> table) {
     stopStepTable();
-    stepTable_ = StepTable::open(path, error, fromNs, toNs);
-    if (stepTable_) std::fprintf(stderr, "velmora: writing the step table to %s\n", path.c_str());
+    settlePixels();
+    stepTable_ = std::move(table);
+    std::fprintf(stderr, "velmora: writing the step table to %s\n", stepTable_->path().c_str());
     updateMeterLimit();
-    return stepTable_ != nullptr;
 }
 
 void Machine::stopStepTable() {

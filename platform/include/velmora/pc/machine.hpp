@@ -156,6 +156,7 @@ public:
     // ---- the step table (VELMORA_TRACE) ----
     bool startStepTable(const std::string& path, std::string* error = nullptr, std::int64_t fromNs = 0,
                         std::int64_t toNs = INT64_MAX);
+    void attachStepTable(std::unique_ptr<StepTable> table);
     void stopStepTable();
 
     // ---- snapshots, recording, the end ----
