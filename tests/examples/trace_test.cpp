@@ -1,0 +1,53 @@
+// VELMORA_TRACE: the examples program's step table from the start of a run,
+// the same in every headless run, and a clear refusal of a path that cannot
+// be written before anything is shown.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tests/support/run_program.hpp"
+
+namespace velmora::testing {
+namespace {
+
+std::string fileText(const std::string& path) {
+    std::ifstream f(path);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+TEST(StepTableOfAProgram, FromTheStartOfARunTheSameEveryRun) {
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("velmora-trace-" + std::to_string(::getpid()) + ".csv")).string();
+    std::string tables[2];
+    for (std::string& table : tables) {
+        ProgramRun run = runHeadless(EXAMPLES_PROGRAM, "keys 1\\nxxx10\\n\n", "trace", "",
+                                     {"VELMORA_SPEED=max", "VELMORA_TRACE=" + path});
+        EXPECT_EQ(run.status, 0);
+        table = fileText(path);
+    }
+    std::filesystem::remove(path);
+    EXPECT_EQ(tables[0], tables[1]);
+    std::istringstream rows(tables[0]);
+    std::string header, first;
+    std::getline(rows, header);
+    std::getline(rows, first);
+    EXPECT_EQ(header.rfind("write,routine,within,pixel x,pixel y,index,x,y,p,step,", 0), 0u) << header;
+    // The title's fan comes first: its lines inside _gFanStep.
+    EXPECT_EQ(first.rfind("1,_gLineBres,_gFanStep,", 0), 0u) << first;
+    EXPECT_NE(tables[0].find(",_gLineBres,,"), std::string::npos);  // the demonstration's own lines
+}
+
+TEST(StepTableOfAProgram, APathThatCannotBeWrittenIsRefusedBeforeTheProgramRuns) {
+    ProgramRun run = runHeadless(EXAMPLES_PROGRAM, "keys 10\\n\n", "trace-refused", "",
+                                 {"VELMORA_TRACE=/nonexistent-folder/steps.csv"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.transcript, "");
+    EXPECT_EQ(run.count(), 0);  // not even the first snapshot
+}
+
+}  // namespace
+}  // namespace velmora::testing
