@@ -8,8 +8,12 @@
 
 namespace velmora {
 
+// Shows the line index and the intensity (the colour index on the ramp) that
+// the shading chose for it.
 inline void gobletLines(std::int16_t x, std::int16_t i, std::uint16_t col) {
+    Routine routine("gobletLines");
     std::int16_t q = std::int16_t(i / 8);
+    routine.watch("i", i, "q", q, "col", col);
     _gLineBres(std::int16_t(x - i), 50, std::int16_t(x + 1 - q), 100, col);
     _gLineBres(std::int16_t(x + i), 50, std::int16_t(x + 1 + q), 100, col);
     _gLineBres(std::int16_t(x + 1 - q), 150, std::int16_t(x + 1 - q), 100, col);

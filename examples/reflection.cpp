@@ -29,7 +29,9 @@ void drawFigure(const FigurePoint (&figure)[8]) {
 // A goblet's reflection: the stem runs on from its foot down and to the left
 // to the neck M on row 170, and the bowl opens from there to row 190 around R.
 void reflectedGobletLines(std::int16_t x, std::int16_t r, std::int16_t m, std::int16_t i, std::uint16_t col) {
+    Routine routine("reflectedGobletLines");
     std::int16_t q = std::int16_t(i / 8);
+    routine.watch("i", i, "q", q, "col", col);
     _gLineBres(std::int16_t(r - i), 190, std::int16_t(m - q), 170, col);
     _gLineBres(std::int16_t(r + i), 190, std::int16_t(m + q), 170, col);
     _gLineBres(std::int16_t(x + 1 - q), 150, std::int16_t(m - q), 170, col);

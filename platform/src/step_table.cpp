@@ -10,12 +10,13 @@ namespace velmora {
 namespace {
 
 // The variables of the kit's routines, in the order of their columns.
-constexpr std::array<std::string_view, 15> variableColumns = {
+constexpr std::array<std::string_view, 16> variableColumns = {
     "x", "y", "p", "step",            // _gLineBres, _gMidPtCircle
     "i", "a", "b", "s",               // gLine1, surfaceV1, _gFanStep
     "deg",                            // _gCircle1
     "i1", "off", "col", "f",          // the cone-filtered fans
     "y1", "y2",                       // _gSurface
+    "q",                              // the goblet of the shading and reflections
 };
 
 void putField(std::string& line, std::string_view text) {
