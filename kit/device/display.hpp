@@ -37,10 +37,12 @@ inline void memPutPixel(std::int16_t x, std::int16_t y, std::uint8_t col) {
     vga[offset] = col;
 }
 
-// The same write, counted by the routine that makes it (see Routine).
-inline void memPutPixel(std::int16_t x, std::int16_t y, std::uint8_t col, Routine& routine) {
+// The same write, counted by the routine that makes it (a Routine, or a
+// PixelBlock of it).
+template <class Meter>
+inline void memPutPixel(std::int16_t x, std::int16_t y, std::uint8_t col, Meter& meter) {
     std::uint16_t offset = std::uint16_t(std::uint16_t(320 * y) + std::uint16_t(x));
-    routine.notePixel(offset, col);
+    meter.notePixel(offset, col);
     vga[offset] = col;
 }
 

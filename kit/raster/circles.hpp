@@ -14,14 +14,15 @@ namespace velmora {
 // diagonal coincide and are simply written again.
 inline void _gPlotPoints1(std::int16_t xc, std::int16_t yc, std::int16_t x, std::int16_t y, std::uint8_t col,
                           Routine& routine) {
-    memPutPixel(std::int16_t(xc + x), std::int16_t(yc + y), col, routine);
-    memPutPixel(std::int16_t(xc + x), std::int16_t(yc - y), col, routine);
-    memPutPixel(std::int16_t(xc - x), std::int16_t(yc + y), col, routine);
-    memPutPixel(std::int16_t(xc - x), std::int16_t(yc - y), col, routine);
-    memPutPixel(std::int16_t(xc + y), std::int16_t(yc + x), col, routine);
-    memPutPixel(std::int16_t(xc + y), std::int16_t(yc - x), col, routine);
-    memPutPixel(std::int16_t(xc - y), std::int16_t(yc + x), col, routine);
-    memPutPixel(std::int16_t(xc - y), std::int16_t(yc - x), col, routine);
+    PixelBlock eight(routine, 8);
+    memPutPixel(std::int16_t(xc + x), std::int16_t(yc + y), col, eight);
+    memPutPixel(std::int16_t(xc + x), std::int16_t(yc - y), col, eight);
+    memPutPixel(std::int16_t(xc - x), std::int16_t(yc + y), col, eight);
+    memPutPixel(std::int16_t(xc - x), std::int16_t(yc - y), col, eight);
+    memPutPixel(std::int16_t(xc + y), std::int16_t(yc + x), col, eight);
+    memPutPixel(std::int16_t(xc + y), std::int16_t(yc - x), col, eight);
+    memPutPixel(std::int16_t(xc - y), std::int16_t(yc + x), col, eight);
+    memPutPixel(std::int16_t(xc - y), std::int16_t(yc - x), col, eight);
 }
 
 inline void _gPlotPoints1(std::int16_t xc, std::int16_t yc, std::int16_t x, std::int16_t y, std::uint8_t col) {

@@ -126,6 +126,14 @@ public:
             meterFull(offset, value);
     }
 
+    // Counts n pixels at once when all of them are written before the
+    // machine's next stop (see PixelBlock).
+    bool reserve(std::uint32_t n) {
+        if (left_ <= n) return false;
+        left_ -= n;
+        return true;
+    }
+
 private:
     template <class Value, class... More>
     static void gather(Watched* out, const char* name, Value value, More... more) {
@@ -144,6 +152,21 @@ private:
     // Pixels this call may still write before the slow path (the machine's
     // limit less its count), and what that was when last handed over.
     std::uint32_t left_, handed_;
+};
+
+// A fixed number of pixel writes of one routine: when they all fit before
+// the machine's next stop they are counted at once, and each write is only
+// its store; otherwise each one is counted by the routine as it is written.
+class PixelBlock {
+public:
+    PixelBlock(Routine& routine, std::uint32_t n) : routine_(routine), counted_(routine.reserve(n)) {}
+    void notePixel(std::uint16_t offset, std::uint8_t value) {
+        if (!counted_) routine_.notePixel(offset, value);
+    }
+
+private:
+    Routine& routine_;
+    const bool counted_;
 };
 
 // ---- I/O ports: 3C7h, 3C8h, 3C9h (colour registers), 3DAh (input status) ----
