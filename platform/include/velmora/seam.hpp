@@ -93,7 +93,7 @@ struct WatchLine {
 // keys, the palette) between its pixels.
 class Routine {
 public:
-    explicit Routine(const char* name) : name_(name), left_(pixelMeter.limit - pixelMeter.count), handed_(left_) {
+    explicit Routine(const char* name) : name_(name), left_(pixelsBeforeStop()), handed_(left_) {
         const std::uint32_t depth = ++pixelMeter.routineDepth;
         if (depth < watchDepths) watchSlots[depth].routine = nullptr;
     }
@@ -145,7 +145,12 @@ private:
         pixelMeter.count += handed_ - left_;
         handed_ = left_;  // already handed over, should the slow path throw
         pixelMeterFull(offset, value);
-        handed_ = left_ = pixelMeter.limit - pixelMeter.count;
+        handed_ = left_ = pixelsBeforeStop();
+    }
+
+    // At least 1: a count at or past the limit stops at the next pixel.
+    static std::uint32_t pixelsBeforeStop() {
+        return pixelMeter.limit > pixelMeter.count ? pixelMeter.limit - pixelMeter.count : 1;
     }
 
     const char* name_;
