@@ -99,7 +99,8 @@ std::unique_ptr<FrontEnd> frontFromEnvironment() {
 std::unique_ptr<StepTable> traceSettingsFromEnvironment() {
     const char* path = env("VELMORA_TRACE");
     if (!path) return nullptr;
-    double from = 0, to = 1e12;
+    // No end: the largest time there is (1e12 s would not fit in nanoseconds).
+    double from = 0, to = double(INT64_MAX) / 1e9;
     if (const char* span = env("VELMORA_TRACE_SPAN")) {
         char* end = nullptr;
         from = std::strtod(span, &end);
@@ -108,7 +109,8 @@ std::unique_ptr<StepTable> traceSettingsFromEnvironment() {
         if (*end || !(to > from)) refuse("VELMORA_TRACE_SPAN must be FROM-TO in seconds, e.g. 2-5");
     }
     std::string error;
-    auto table = StepTable::open(path, &error, std::int64_t(from * 1e9), std::int64_t(to * 1e9));
+    auto ns = [](double seconds) { return seconds * 1e9 >= double(INT64_MAX) ? INT64_MAX : std::int64_t(seconds * 1e9); };
+    auto table = StepTable::open(path, &error, ns(from), ns(to));
     if (!table) refuse(error);
     return table;
 }
