@@ -121,9 +121,14 @@ public:
         }
     }
 
+    // The same test as watch's: after a watch line the compiler tests once.
     void notePixel(std::uint16_t offset, std::uint8_t value) {
-        if (--left_ == 0) [[unlikely]]
+        if (left_ == 1) [[unlikely]] {
+            left_ = 0;
             meterFull(offset, value);
+        } else {
+            --left_;
+        }
     }
 
     // Counts n pixels at once when all of them are written before the
