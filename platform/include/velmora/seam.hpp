@@ -76,13 +76,14 @@ struct WatchLine {
 //
 // watch("x", x, "y", y, "p", p) tells whoever steps through the program what
 // the routine is doing at the pixel it is about to write: names and values,
-// in pairs. With nobody watching it is one test of a flag; the pairs are only
-// stored when someone is. A routine called from another one is shown inside
-// it (a fan line inside its fan). The test looks first at the routine's own
-// count: while someone watches, every pixel is the last before the machine's
-// next stop. So a routine that calls others rather than writing pixels
-// itself (a fan) shows its variables in the calls that begin while someone
-// watches.
+// in pairs. With nobody watching it costs next to nothing: it tests the
+// routine's own pixel count, the very test the pixel write that follows makes
+// (while someone watches, every pixel is the last before the machine's next
+// stop), and only then the machine's flag; the pairs are only stored when
+// someone watches. A routine called from another one is shown inside it (a
+// fan line inside its fan). A routine that calls others rather than writing
+// pixels itself (a fan) shows its variables in the calls that begin while
+// someone watches.
 //
 // memPutPixel(x, y, col, routine) counts the routine's pixels here rather
 // than in the machine's meter: the count stays in a register instead of
