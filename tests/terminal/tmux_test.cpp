@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -49,6 +50,10 @@ public:
                // A sanitizer's report of the crash goes to a file, not over the
                // shell's screen that the test reads back.
                "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}log_path=" << (dir_ / "sanitizer").string() << "\"\n"
+               // Ctrl-C, Ctrl-\ and Ctrl-Z reach the whole foreground group,
+               // this shell too: it stays to report, as an interactive shell
+               // would (the program gets the signals' default actions).
+               "trap : INT QUIT TSTP\n"
                "before=$(stty -g)\n"
                "echo \"" << shellLine << "\"\n"
                "sh -c 'echo $$ > \"$1\"; exec env VELMORA_DISPLAY=terminal VELMORA_SPEED=max \"$2\"' sh '"
@@ -237,6 +242,55 @@ TEST(TerminalInTmux, TheMouseHoversAndClicks) {
 }
 #endif
 
+// Ctrl-Z stops the program and gives the shell its terminal as it was:
+// cooked, echoing, the main screen, no mouse reports, the cursor on. On
+// continuing (fg) the program takes it again and draws the whole screen.
+TEST(TerminalInTmux, CtrlZGivesTheTerminalBackAndContinuingTakesItAgain) {
+    if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+    TmuxPane pane("stop");
+    auto picture = [&] { return pane.tmux("capture-pane -p -e -t t"); };
+    auto modes = [&] {
+        const std::string tty = pane.format("#{pane_tty}");
+        std::string out;
+        if (FILE* p = ::popen(("stty -a < '" + tty + "' 2>&1").c_str(), "r")) {
+            char buf[4096];
+            std::size_t n;
+            while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+            ::pclose(p);
+        }
+        return out;
+    };
+    auto has = [](const std::string& modes, const std::string& flag) {
+        std::istringstream words(modes);
+        for (std::string w; words >> w;)
+            if (w == flag) return true;
+        return false;
+    };
+    ASSERT_TRUE(pane.waitFor([&] { return picture().find("48;2;") != std::string::npos; }, 60)) << pane.screen();
+    const int pid = pane.programPid();
+    ASSERT_GT(pid, 0);
+    const pid_t group = ::getpgid(pid);
+
+    pane.tmux("send-keys -t t C-z");
+    ASSERT_TRUE(pane.waitFor([&] { return pane.format("#{alternate_on}") == "0"; }, 20)) << "still on the alternate screen";
+    EXPECT_EQ(pane.format("#{cursor_flag} #{wrap_flag}"), "1 1");
+    EXPECT_EQ(pane.format("#{mouse_any_flag}#{mouse_button_flag}#{mouse_standard_flag}#{mouse_sgr_flag}"), "0000");
+    std::string m = modes();
+    EXPECT_TRUE(has(m, "icanon") && has(m, "echo")) << m;
+    EXPECT_TRUE(pane.showing(shellLine)) << pane.screen();
+
+    // The shell around it has no job control: the whole group was stopped.
+    ::kill(-group, SIGCONT);
+    ASSERT_TRUE(pane.waitFor([&] { return pane.format("#{alternate_on}") == "1"; }, 20)) << pane.screen();
+    EXPECT_TRUE(pane.waitFor([&] { return picture().find("48;2;") != std::string::npos; }, 20)) << "not redrawn";
+    EXPECT_EQ(pane.format("#{mouse_any_flag} #{mouse_sgr_flag}"), "1 1");
+    m = modes();
+    EXPECT_TRUE(has(m, "-icanon") && has(m, "-echo")) << m;
+
+    pane.tmux("send-keys -t t C-c");
+    pane.expectGivenBack(130);
+}
+
 TEST(TerminalFrontEnd, SaysWhyWhenNotInATerminal) {
     const std::string command =
         std::string("env VELMORA_DISPLAY=terminal '") + EXAMPLES_PROGRAM + "' </dev/null 2>&1 >/dev/null";
@@ -293,7 +347,16 @@ INSTANTIATE_TEST_SUITE_P(DuringTheTitle, TerminalWayOut,
                          ::testing::Values(WayOut{"CtrlC", "C-c", 0, 130}, WayOut{"Sigint", nullptr, SIGINT, 130},
                                            WayOut{"Sigterm", nullptr, SIGTERM, 143},
                                            WayOut{"Sighup", nullptr, SIGHUP, 129},
-                                           WayOut{"Crash", nullptr, SIGSEGV, crashStatus}),
+                                           WayOut{"Crash", nullptr, SIGSEGV, crashStatus},
+                                           WayOut{"CtrlBackslash", "C-\\\\", 0, 128 + SIGQUIT},
+                                           WayOut{"Sigusr1", nullptr, SIGUSR1, 128 + SIGUSR1},
+                                           WayOut{"Sigusr2", nullptr, SIGUSR2, 128 + SIGUSR2},
+                                           WayOut{"Sigalrm", nullptr, SIGALRM, 128 + SIGALRM},
+                                           WayOut{"Sigpipe", nullptr, SIGPIPE, 128 + SIGPIPE},
+                                           WayOut{"Sigxfsz", nullptr, SIGXFSZ, 128 + SIGXFSZ},
+                                           WayOut{"Sigxcpu", nullptr, SIGXCPU, 128 + SIGXCPU},
+                                           WayOut{"Sigvtalrm", nullptr, SIGVTALRM, 128 + SIGVTALRM},
+                                           WayOut{"Sigprof", nullptr, SIGPROF, 128 + SIGPROF}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
