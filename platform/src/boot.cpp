@@ -11,7 +11,9 @@
 #include <sstream>
 
 #include "velmora/pc/front_ends.hpp"
+#include "velmora/pc/lost_output.hpp"
 #include "velmora/pc/machine.hpp"
+#include "velmora/pc/terminal_text.hpp"
 
 namespace velmora {
 
@@ -52,7 +54,7 @@ InputScript scriptFromFile(const char* path) {
     InputScript script;
     ScriptError error;
     if (!parseInputScript(text.str(), script, error))
-        refuse(std::string(path) + ", line " + std::to_string(error.line) + ": " + error.message);
+        refuse(safeForTerminal(std::string(path) + ", line " + std::to_string(error.line) + ": " + error.message));
     return script;
 }
 
@@ -96,6 +98,11 @@ void shutdownAtExit() {
     if (currentMachine) currentMachine->shutdown();
     restoreHostStreams();
     std::fflush(stdout);
+    // Output the user asked for and did not get: the run has failed.
+    if (reportLostOutput()) {
+        std::fflush(nullptr);
+        std::_Exit(1);
+    }
 }
 
 }  // namespace

@@ -5,9 +5,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "velmora/pc/machine.hpp"
+#include "velmora/pc/recording_rescue.hpp"
 
 namespace velmora {
 
@@ -31,19 +33,50 @@ IndexedImage sized(const Machine& m, int width, int height) {
 
 }  // namespace
 
+// giflib's output goes to a buffer of ours, and on to the file a whole frame
+// at a time: the file then always ends at a frame's end, or is being written
+// up to the next one, which the rescue can cut back to.
+static int collect(GifFileType* gif, const GifByteType* bytes, int n) {
+    static_cast<std::string*>(gif->UserData)->append(reinterpret_cast<const char*>(bytes), std::size_t(n));
+    return n;
+}
+
+bool GifRecorder::writeOut() {
+    std::size_t done = 0;
+    while (done < buffer_.size()) {
+        const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            error_ = std::strerror(n < 0 ? errno : ENOSPC);
+            buffer_.clear();
+            return false;
+        }
+        done += std::size_t(n);
+    }
+    bytesOut_ += off_t(done);
+    buffer_.clear();
+    return true;
+}
+
 std::unique_ptr<GifRecorder> GifRecorder::open(const std::string& path, const Machine& m, std::string* error) {
-    int err = 0;
-    // Made with the usual permissions (giflib's own opener makes it private).
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    GifFileType* gif = fd < 0 ? nullptr : EGifOpenFileHandle(fd, &err);
-    if (!gif) {
-        if (fd >= 0) ::close(fd);
-        else err = E_GIF_ERR_OPEN_FAILED;
-        if (error) *error = "cannot write " + path + ": " + GifErrorString(err);
+    // Made with the usual permissions (giflib's own opener makes it private),
+    // and never through a symbolic link: one put in place of a name taken
+    // for us (takeFreeName) would send the recording over another file.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        if (error) *error = "cannot write " + path + ": " + std::strerror(errno);
         return nullptr;
     }
     std::unique_ptr<GifRecorder> r(new GifRecorder);
+    int err = 0;
+    GifFileType* gif = EGifOpen(&r->buffer_, collect, &err);
+    if (!gif) {
+        ::close(fd);
+        if (error) *error = "cannot write " + path + ": " + GifErrorString(err);
+        return nullptr;
+    }
     r->gif_ = gif;
+    r->fd_ = fd;
     r->path_ = path;
     IndexedImage now = screenImage(m);
     r->width_ = now.width, r->height_ = now.height;
@@ -53,13 +86,17 @@ std::unique_ptr<GifRecorder> GifRecorder::open(const std::string& path, const Ma
     const unsigned char loop[3] = {1, 0, 0};
     ok = ok && EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
          EGifPutExtensionBlock(gif, 11, "NETSCAPE2.0") == GIF_OK && EGifPutExtensionBlock(gif, 3, loop) == GIF_OK &&
-         EGifPutExtensionTrailer(gif) == GIF_OK;
+         EGifPutExtensionTrailer(gif) == GIF_OK && r->writeOut();
     if (!ok) {
-        if (error) *error = "cannot write " + path;
+        if (error) *error = "cannot write " + path + (r->error_.empty() ? "" : ": " + r->error_);
         EGifCloseFile(gif, &err);
         r->gif_ = nullptr;
+        ::close(fd);
+        r->fd_ = -1;
+        ::unlink(path.c_str());
         return nullptr;
     }
+    armRecordingRescue(fd, r->path_.c_str());
     return r;
 }
 
@@ -109,17 +146,28 @@ bool GifRecorder::flush(std::int64_t until) {
     for (int y = 0; ok && y < height_; ++y)
         ok = EGifPutLine(gif, &pending_.pixels[std::size_t(y) * width_], width_) == GIF_OK;
     GifFreeMapObject(map);
-    if (!ok) failed_ = true;
-    else ++written_;
-    return ok;
+    ok = ok && writeOut();
+    if (!ok) {
+        failed_ = true;
+        return false;
+    }
+    ++written_;
+    commitRecording(bytesOut_, written_);
+    return true;
 }
 
 bool GifRecorder::close(std::int64_t now) {
     if (!gif_) return !failed_;
     if (hasPending_ && !failed_) flush(std::max(now, pendingSince_ + 10'000'000));
+    disarmRecordingRescue();
     int err = 0;
     if (EGifCloseFile(file(gif_), &err) != GIF_OK) failed_ = true;
     gif_ = nullptr;
+    if (!failed_ && !writeOut()) failed_ = true;
+    if (::close(fd_) != 0 && !failed_) failed_ = true, error_ = std::strerror(errno);
+    fd_ = -1;
+    // A recording that could not be written whole is not left behind.
+    if (failed_) ::unlink(path_.c_str());
     return !failed_;
 }
 

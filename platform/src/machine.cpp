@@ -5,7 +5,9 @@
 #include <thread>
 
 #include "velmora/pc/gif_recorder.hpp"
+#include "velmora/pc/lost_output.hpp"
 #include "velmora/pc/snapshot.hpp"
+#include "velmora/pc/terminal_text.hpp"
 #include "velmora/seam.hpp"
 
 namespace velmora {
@@ -297,24 +299,31 @@ bool Machine::startRecording(const std::string& path, std::string* error, std::i
     recordFrom_ = fromNs;
     recordTo_ = toNs;
     gif_ = GifRecorder::open(path, *this, error);
-    if (gif_) std::fprintf(stderr, "velmora: recording the screen to %s\n", path.c_str());
+    if (gif_) std::fprintf(stderr, "velmora: recording the screen to %s\n", safeForTerminal(path).c_str());
     return gif_ != nullptr;
 }
 
 void Machine::stopRecording() {
     if (!gif_) return;
     bool ok = gif_->close(clock_.now());
-    if (ok) std::fprintf(stderr, "velmora: recorded %d frames to %s\n", gif_->framesWritten(), gif_->path().c_str());
-    else std::fprintf(stderr, "velmora: recording to %s failed (disk full?)\n", gif_->path().c_str());
+    if (ok)
+        std::fprintf(stderr, "velmora: recorded %d frames to %s\n", gif_->framesWritten(),
+                     safeForTerminal(gif_->path()).c_str());
+    else
+        noteLostOutput("recording", "cannot write " + gif_->path() + (gif_->error().empty() ? "" : ": " + gif_->error()) +
+                                        "; the file was removed",
+                       true);
     gif_.reset();
 }
 
 void Machine::shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
+    // The host display first: what the last snapshot and the recording say
+    // must not go to a terminal screen that is about to be erased.
+    front_->close(*this);
     snapshot();
     stopRecording();
-    front_->close(*this);
 }
 
 }  // namespace velmora

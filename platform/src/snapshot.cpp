@@ -2,12 +2,14 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 
 #include "velmora/fonts/cp437.hpp"
+#include "velmora/pc/lost_output.hpp"
 #include "velmora/pc/machine.hpp"
+#include "velmora/pc/safe_files.hpp"
 
 namespace velmora {
 
@@ -56,18 +58,20 @@ std::string screenText(const Machine& m) {
     return out;
 }
 
-bool writePng(const std::string& path, const IndexedImage& image, std::string* error) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        if (error) *error = "cannot write " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+namespace {
+
+// libpng's own messages are not for the user: the failure is said once, in
+// words, by whoever asked for the file.
+void quietError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void quietWarning(png_structp, png_const_charp) {}
+
+bool writePngTo(std::FILE* f, const IndexedImage& image) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quietError, quietWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info || setjmp(png_jmpbuf(png))) {
+        const int e = errno;
         png_destroy_write_struct(&png, &info);
-        std::fclose(f);
-        if (error) *error = "cannot write " + path + " (disk full?)";
+        errno = e;
         return false;
     }
     png_init_io(png, f);
@@ -81,11 +85,13 @@ bool writePng(const std::string& path, const IndexedImage& image, std::string* e
         png_write_row(png, const_cast<png_bytep>(&image.pixels[std::size_t(y) * image.width]));
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    if (std::fclose(f) != 0) {
-        if (error) *error = "cannot write " + path + ": " + std::strerror(errno);
-        return false;
-    }
     return true;
+}
+
+}  // namespace
+
+bool writePng(const std::string& path, const IndexedImage& image, std::string* error) {
+    return replaceFile(path, [&](std::FILE* f) { return writePngTo(f, image); }, error);
 }
 
 bool readPng(const std::string& path, IndexedImage& image, std::string* error) {
@@ -126,26 +132,18 @@ bool readPng(const std::string& path, IndexedImage& image, std::string* error) {
 
 bool writeScreenFiles(const Machine& m, const std::string& stem, std::string* error) {
     if (m.mode() == VideoMode::Text80x25) {
-        std::ofstream txt(stem + ".txt", std::ios::binary);
-        txt << screenText(m);
-        txt.flush();
-        if (!txt) {
-            if (error) *error = "cannot write " + stem + ".txt";
-            return false;
-        }
+        const std::string text = screenText(m);
+        auto write = [&](std::FILE* f) { return std::fwrite(text.data(), 1, text.size(), f) == text.size(); };
+        if (!replaceFile(stem + ".txt", write, error)) return false;
     }
     return writePng(stem + ".png", screenImage(m), error);
 }
 
 void writeSnapshot(const Machine& m, const std::string& dir, int n) {
-    static bool complained = false;
     char name[16];
     std::snprintf(name, sizeof name, "/%04d", n);
     std::string error;
-    if (!writeScreenFiles(m, dir + name, &error) && !complained) {
-        complained = true;
-        std::fprintf(stderr, "velmora: snapshot failed: %s (further failures not reported)\n", error.c_str());
-    }
+    if (!writeScreenFiles(m, dir + name, &error)) noteLostOutput("snapshot", error, true);
 }
 
 }  // namespace velmora

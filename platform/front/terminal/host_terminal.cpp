@@ -13,6 +13,7 @@
 #include <iterator>
 
 #include "velmora/pc/ending_signals.hpp"
+#include "velmora/pc/recording_rescue.hpp"
 
 namespace velmora::terminal {
 
@@ -131,6 +132,7 @@ bool usableTerminal(std::string* whyNot) {
 void takeTerminal() {
     if (taken || ::tcgetattr(0, &found) != 0) return;
     installHandlers();
+    setHostRestore(giveTerminalBack);  // a recording ended by a signal says so on the shell's screen
     taken = 1;
     raw = found;
     // Every key reaches us as it is typed: no echo, no line editing. Ctrl-C

@@ -23,6 +23,8 @@
 #include "picture.hpp"
 #include "velmora/pc/key_queue.hpp"
 #include "velmora/pc/machine.hpp"
+#include "velmora/pc/safe_files.hpp"
+#include "velmora/pc/terminal_text.hpp"
 
 namespace velmora::terminal {
 
@@ -80,17 +82,17 @@ public:
         }
     }
 
-    // The first velmora-NNNN.gif that does not exist yet.
+    // The first velmora-NNNN.gif that does not exist yet; empty when all
+    // are taken. (F12 takes its name with takeFreeName, which makes it.)
     std::filesystem::path nextRecordingPath() const {
-        std::filesystem::path p;
         for (int n = 1; n <= 9999; ++n) {
             char name[32];
             std::snprintf(name, sizeof name, "velmora-%04d.gif", n);
-            p = dir_ / name;
+            const std::filesystem::path p = dir_ / name;
             std::error_code ignored;
-            if (!std::filesystem::exists(p, ignored)) break;
+            if (!std::filesystem::exists(std::filesystem::symlink_status(p, ignored))) return p;
         }
-        return p;
+        return {};
     }
 
     // What the status line says now (UTF-8, at most `width` characters as
@@ -140,9 +142,10 @@ private:
             recordingPath_.clear();
             return;
         }
-        const std::filesystem::path p = nextRecordingPath();
         std::string error;
-        if (m.startRecording(p.string(), &error)) {
+        const std::string stem = takeFreeName(dir_.string(), {".gif"}, &error);
+        const std::filesystem::path p = stem + ".gif";
+        if (!stem.empty() && m.startRecording(p.string(), &error)) {
             recordingPath_ = p.filename().string();
             std::error_code ignored;
             const auto where = std::filesystem::absolute(p, ignored).lexically_normal().parent_path().string();
@@ -192,6 +195,10 @@ inline bool deliver(const InputEvent& e, Machine& m, const Layout& layout, Teach
 inline void drawStatusLine(std::vector<TermCell>& cells, int cols, int rows, std::string_view utf8,
                            CursorPlace& cursor) {
     if (utf8.empty() || cols <= 0 || rows <= 0) return;
+    // Folder names and messages come from outside: no control byte of theirs
+    // may reach the terminal as one.
+    const std::string shown = safeForTerminal(utf8);
+    utf8 = shown;
     constexpr std::uint32_t ink = 0x000000, paper = 0xAAAAAA;
     TermCell* row = &cells[std::size_t(rows - 1) * cols];
     for (int c = 0; c < cols; ++c) row[c] = solidCell(paper);

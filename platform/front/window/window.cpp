@@ -40,6 +40,7 @@
 #include "velmora/pc/frame.hpp"
 #include "velmora/pc/front_ends.hpp"
 #include "velmora/pc/machine.hpp"
+#include "velmora/pc/safe_files.hpp"
 #include "velmora/pc/snapshot.hpp"
 
 namespace velmora {
@@ -121,17 +122,11 @@ std::string programName() {
     return n && *n ? n : "velmora";
 }
 
-// The first of velmora-0001 .. velmora-9999 for which no file with any of
-// `extensions` exists in the current folder; "" when all are taken.
-std::string firstFreeName(std::initializer_list<const char*> extensions) {
-    for (int n = 1; n <= 9999; ++n) {
-        char name[32];
-        std::snprintf(name, sizeof name, "velmora-%04d", n);
-        bool taken = false;
-        for (const char* e : extensions) taken = taken || ::access((name + std::string(e)).c_str(), F_OK) == 0;
-        if (!taken) return name;
-    }
-    return "";
+// The first of velmora-0001 .. velmora-9999 for which every one of
+// `extensions` can be made new in the current folder (and is made, so that
+// nothing else takes it); "" when all are taken or the folder is not writable.
+std::string firstFreeName(std::initializer_list<const char*> extensions, std::string* error) {
+    return takeFreeName(".", extensions, error);
 }
 
 // Where a file named `name` in the current folder is, for messages.
@@ -465,11 +460,10 @@ private:
     }
 
     void screenshot(const Machine& m) {
-        const std::string stem = firstFreeName({".png", ".txt"});
         std::string error;
-        if (stem.empty()) {
-            error = "velmora-0001 to velmora-9999 are all taken";
-        } else if (writeScreenFiles(m, stem, &error)) {
+        const std::string stem = m.mode() == VideoMode::Text80x25 ? firstFreeName({".png", ".txt"}, &error)
+                                                                  : firstFreeName({".png"}, &error);
+        if (!stem.empty() && writeScreenFiles(m, stem, &error)) {
             std::fprintf(stderr, "velmora: screenshot written to %s\n", inCurrentFolder(stem + ".png").c_str());
             say(m, "screenshot " + stem + ".png");
             return;
@@ -506,8 +500,8 @@ private:
             recordingName_.clear();
             return;
         }
-        const std::string stem = firstFreeName({".gif"});
-        std::string error = "velmora-0001.gif to velmora-9999.gif are all taken";
+        std::string error;
+        const std::string stem = firstFreeName({".gif"}, &error);
         if (!stem.empty() && m.startRecording(inCurrentFolder(stem + ".gif"), &error)) {
             recordingName_ = stem + ".gif";  // the title says it for as long as it goes on
             message_.clear();

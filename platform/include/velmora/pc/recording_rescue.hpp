@@ -1,0 +1,23 @@
+// A recording that the end of the program cannot spoil. While a GIF is being
+// written, every signal that ends the process first ends the file: cut back
+// to its last whole frame and closed with the trailer (or, before its first
+// frame, removed), said on standard error once the host display is given
+// back. All of it is async-signal-safe: ftruncate, pwrite, unlink, write.
+#pragma once
+
+#include <sys/types.h>
+
+namespace velmora {
+
+// The recording now under way: its file and where it is written to.
+void armRecordingRescue(int fd, const char* path);
+// Everything before `offset` is whole frames, `frames` of them, on the disk.
+void commitRecording(off_t offset, int frames);
+// The recording has ended by itself.
+void disarmRecordingRescue();
+
+// What gives the host display back (the terminal's modes) at once, so that
+// what the rescue says is seen; set by the front end that takes it.
+void setHostRestore(void (*restore)());
+
+}  // namespace velmora
