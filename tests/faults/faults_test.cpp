@@ -1,3 +1,4 @@
+#include <gif_lib.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -171,5 +172,59 @@ TEST(Faults, SigtermEndsAWaitingHeadlessProgram) {
     if (!ended) ::kill(pid, SIGKILL), ::waitpid(pid, &st, 0);
     EXPECT_TRUE(ended);
 }
+
+// A recording under way when the program is ended by a signal: the file is
+// a whole GIF (its trailer written), and the user is told so.
+class RecordingEndedBySignal : public ::testing::TestWithParam<int> {};
+
+TEST_P(RecordingEndedBySignal, IsClosedWithItsTrailer) {
+    const int sig = GetParam();
+    const fs::path dir = scratch("rescue-" + std::to_string(sig));
+    const fs::path gif = dir / "r.gif";
+    int in[2], out[2], err[2];
+    ASSERT_EQ(::pipe(in), 0);
+    ASSERT_EQ(::pipe(out), 0);
+    ASSERT_EQ(::pipe(err), 0);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(in[0], 0), ::dup2(out[1], 1), ::dup2(err[1], 2);
+        for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) ::close(fd);
+        ::setenv("VELMORA_DISPLAY", "headless", 1);
+        ::setenv("VELMORA_SPEED", "max", 1);
+        ::setenv("VELMORA_RECORD", gif.c_str(), 1);
+        ::execl(EXAMPLES_PROGRAM, EXAMPLES_PROGRAM, (char*)nullptr);
+        ::_exit(127);
+    }
+    ::close(in[0]), ::close(out[1]), ::close(err[1]);
+    // At the menu, waiting for a choice on a pipe that stays open.
+    std::string transcript;
+    char buf[4096];
+    ssize_t n;
+    while (transcript.find("What is your choice?") == std::string::npos && (n = ::read(out[0], buf, sizeof buf)) > 0)
+        transcript.append(buf, std::size_t(n));
+    ::kill(pid, sig);
+    std::string said;
+    while ((n = ::read(err[0], buf, sizeof buf)) > 0) said.append(buf, std::size_t(n));
+    int st = 0;
+    ::waitpid(pid, &st, 0);
+    ::close(in[1]), ::close(out[0]), ::close(err[0]);
+    EXPECT_TRUE(WIFSIGNALED(st) && WTERMSIG(st) == sig) << st;
+    EXPECT_NE(said.find("the recording " + gif.string() + " was closed after "), std::string::npos) << said;
+
+    int error = 0;
+    GifFileType* g = DGifOpenFileName(gif.c_str(), &error);
+    ASSERT_NE(g, nullptr) << GifErrorString(error);
+    EXPECT_EQ(DGifSlurp(g), GIF_OK) << GifErrorString(g->Error);
+    EXPECT_GT(g->ImageCount, 0);
+    DGifCloseFile(g, &error);
+    std::ifstream f(gif, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(f)), {});
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(bytes.back(), ';') << "no trailer";
+    fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, RecordingEndedBySignal, ::testing::Values(SIGTERM, SIGHUP, SIGINT, SIGPIPE),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
 }  // namespace

@@ -134,6 +134,45 @@ TEST(TeachingAids, F12RecordsToTheFirstFreeNameAndSaysWhere) {
     fs::remove_all(dir);
 }
 
+// F12 in a folder where every name is taken, or one with escape bytes in
+// its name: it refuses as the window does, overwrites nothing, and the
+// status line shows the folder's controls as glyphs.
+TEST(TeachingAids, F12RefusesWhenAllNamesAreTakenAndShowsFolderNamesSafely) {
+    const fs::path dir = fs::temp_directory_path() / ("velmora-aids-" + std::to_string(::getpid()) + "-\x1b]2;owned\x07");
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    Machine& m = freshMachine();
+    setMCGA();
+    {
+        TeachingAids aids(dir);
+        type(m, aids, "\x1b[24~");
+        ASSERT_TRUE(m.recording());
+        std::vector<TermCell> cells(200 * 2);
+        CursorPlace cursor;
+        terminal::drawStatusLine(cells, 200, 2, aids.statusLine(m, Clock::now(), 200), cursor);
+        std::u32string row;
+        for (int c = 0; c < 200; ++c) row += cells[200 + c].ch;
+        EXPECT_EQ(row.find(U'\x1b'), std::u32string::npos);
+        EXPECT_NE(row.find(U"\u2190]2;owned\u2022"), std::u32string::npos);
+        type(m, aids, "\x1b[24~");
+    }
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    for (int n = 1; n <= 9999; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "velmora-%04d.gif", n);
+        std::ofstream(dir / name) << "kept";
+    }
+    TeachingAids aids(dir);
+    type(m, aids, "\x1b[24~");
+    EXPECT_FALSE(m.recording());
+    const std::string said = aids.statusLine(m, Clock::now(), 200);
+    EXPECT_NE(said.find("Cannot record: velmora-0001.gif to velmora-9999.gif are all taken"), std::string::npos) << said;
+    EXPECT_EQ(fs::file_size(dir / "velmora-9999.gif"), 4u);
+    EXPECT_EQ(aids.nextRecordingPath(), fs::path());
+    fs::remove_all(dir);
+}
+
 // The status line over a picture, painted and taken away again, through a
 // model of the terminal: it covers the bottom row only while it stands.
 TEST(TeachingAids, TheStatusLineLeavesNoTraceWhenItGoes) {
