@@ -310,5 +310,45 @@ TEST_F(WindowTest, SigtermEndsTheExamplesAtOnceWithoutACrashReport) {
         EXPECT_EQ(x->output().find(report), std::string::npos) << x->output();
 }
 
+// The X server goes away under a running program: it ends within seconds,
+// says why, and fails, wherever it was (animating, waiting at a menu).
+struct ServerGone {
+    const char* name;
+    const char* program;
+    const char* dir;          // "" for the test's own folder
+    bool waitForMenu;         // killed at the menu rather than mid-title
+};
+
+void PrintTo(const ServerGone& g, std::ostream* os) { *os << g.name; }
+
+class XServerGoesAway : public WindowTest, public ::testing::WithParamInterface<ServerGone> {};
+
+TEST_P(XServerGoesAway, TheProgramEndsAtOnceAndFails) {
+    const ServerGone& g = GetParam();
+    if (!*g.program) GTEST_SKIP() << "not built";
+    x->start(g.program, *g.dir ? g.dir : dir, {"VELMORA_DISPLAY=window", "VELMORA_SPEED=max"});
+    ASSERT_NE(x->window(), 0u) << x->output();
+    waitForScreen(60, [&](const Screenshot& s) {
+        return g.waitForMenu ? row(s, 24).find("What is your choice?") != std::string::npos : colouredPixels(s) > 1000;
+    });
+    x->killServer();
+    const int status = x->waitForExit(5);
+    EXPECT_NE(status, -1) << "still running 5 s after the X server went:\n" << x->output();
+    EXPECT_NE(status, 0) << x->output();
+    EXPECT_LT(status, 128) << "died of a signal: " << status << "\n" << x->output();
+    EXPECT_NE(x->output().find("the connection to the X display was lost"), std::string::npos) << x->output();
+}
+
+#ifndef VELMORA_LESSONS
+#define VELMORA_LESSONS ""
+#define VELMORA_LESSONS_TEXT ""
+#endif
+
+INSTANTIATE_TEST_SUITE_P(Window, XServerGoesAway,
+                         ::testing::Values(ServerGone{"DuringTheTitle", VELMORA_EXAMPLES, "", false},
+                                           ServerGone{"AtTheMenu", VELMORA_EXAMPLES, "", true},
+                                           ServerGone{"InTheLessons", VELMORA_LESSONS, VELMORA_LESSONS_TEXT, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace velmora::xtest

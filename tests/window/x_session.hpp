@@ -70,6 +70,8 @@ public:
     bool hostPointerShows();
     // Asks the window to close, as a window manager's close button does.
     void closeWindow();
+    // The X server dies (SIGKILL), as when the user's session goes.
+    void killServer();
 
 private:
     void readOutput(int ms);
