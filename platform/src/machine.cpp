@@ -262,6 +262,14 @@ bool Machine::kbhit() {
 void Machine::consoleWrite(std::string_view s) {
     for (char c : s) text_.put(std::uint8_t(c));
     front_->consoleText(s);
+    // A copy of a huge or endless file to the screen never waits for input
+    // nor lets time pass: the user's way out (the window's close button, its
+    // Ctrl+C) is looked at all the same, now and then.
+    consoleSincePump_ += s.size();
+    if (consoleSincePump_ >= 4096 && front_->realTime()) {
+        consoleSincePump_ = 0;
+        front_->pump(*this);
+    }
 }
 
 // The generator of the C library of the old platform: a linear congruence

@@ -58,6 +58,7 @@ public:
     // earlier wait found); false on timeout or when the program ended.
     bool waitForOutput(const std::string& text, int seconds);
     const std::string& output() const { return output_; }
+    int pid() const { return programPid_; }
     // The exit status, or -1 if the program is still running after `seconds`.
     int waitForExit(int seconds);
 

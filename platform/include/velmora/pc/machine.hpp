@@ -181,6 +181,7 @@ private:
     RetraceClock::Nanos machineBase_ = 0;
     FrontEnd::RealTime realBase_{};
     bool shutDown_ = false;
+    std::size_t consoleSincePump_ = 0;  // characters written since input was last looked at
 };
 
 }  // namespace velmora
