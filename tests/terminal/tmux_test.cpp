@@ -5,6 +5,8 @@
 // reporting, wrapping on, the same termios modes.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -240,6 +242,57 @@ TEST(TerminalInTmux, TheMouseHoversAndClicks) {
     pane.tmux("send-keys -t t -H 1b 5b 3c 30 3b 34 31 3b 33 30 4d");  // ESC [ < 0;41;30 M: left press
     pane.expectGivenBack(0);
 }
+
+// Ctrl-C while the lesson reader is stuck: copying an endless file, or
+// blocked opening a FIFO that nobody writes. It is the terminal's own
+// SIGINT, so it ends the program whatever it is doing.
+struct StuckReader {
+    const char* name;
+    bool fifo;  // else a link to /dev/zero
+};
+
+void PrintTo(const StuckReader& s, std::ostream* os) { *os << s.name; }
+
+class CtrlCWhileStuck : public ::testing::TestWithParam<StuckReader> {};
+
+TEST_P(CtrlCWhileStuck, EndsTheProgramAndGivesTheTerminalBack) {
+    if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+    const StuckReader& stuck = GetParam();
+    const fs::path text = fs::temp_directory_path() / ("velmora-stuck-" + std::to_string(::getpid()) + stuck.name);
+    fs::remove_all(text);
+    fs::create_directories(text);
+    for (const auto& f : fs::directory_iterator(LESSONS_TEXT)) fs::copy_file(f.path(), text / f.path().filename());
+    fs::remove(text / "shad1.dat");
+    if (stuck.fifo) ASSERT_EQ(::mkfifo((text / "shad1.dat").c_str(), 0600), 0);
+    else fs::create_symlink("/dev/zero", text / "shad1.dat");
+    {
+        TmuxPane pane(stuck.name, LESSONS_PROGRAM, text.string());
+        ASSERT_TRUE(pane.waitFor([&] { return pane.tmux("capture-pane -p -e -t t").find("48;2;") != std::string::npos; }, 60));
+        // The left button held on "Shading" (pixel 256,205 is cell 41,17).
+        pane.tmux("send-keys -t t -H 1b 5b 3c 30 3b 34 31 3b 31 37 4d");
+        auto inTheReader = [&] {
+            const std::string proc = "/proc/" + std::to_string(pane.programPid());
+            std::error_code e;
+            if (stuck.fifo) {
+                std::ifstream sc(proc + "/syscall");
+                std::string number;
+                sc >> number;
+                return number == std::to_string(SYS_openat) || number == std::to_string(SYS_open);
+            }
+            for (const auto& fd : fs::directory_iterator(proc + "/fd", e))
+                if (fs::read_symlink(fd.path(), e) == "/dev/zero") return true;
+            return false;
+        };
+        ASSERT_TRUE(pane.waitFor(inTheReader, 60)) << pane.screen();
+        pane.tmux("send-keys -t t C-c");
+        pane.expectGivenBack(130);
+    }
+    fs::remove_all(text);
+}
+
+INSTANTIATE_TEST_SUITE_P(LessonReader, CtrlCWhileStuck,
+                         ::testing::Values(StuckReader{"EndlessFile", false}, StuckReader{"Fifo", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 #endif
 
 // Ctrl-Z stops the program and gives the shell its terminal as it was:
