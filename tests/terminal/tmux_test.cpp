@@ -40,8 +40,9 @@ std::string trimmed(std::string s) {
 
 class TmuxPane {
 public:
+    // `settings`: more of the environment, as shell words ("VELMORA_RECORD=x.gif").
     explicit TmuxPane(const std::string& name, const std::string& program = EXAMPLES_PROGRAM,
-                      const std::string& workDir = ".")
+                      const std::string& workDir = ".", const std::string& settings = "")
         : dir_(fs::temp_directory_path() / ("velmora-test-" + std::to_string(::getpid()) + "-" + name)) {
         fs::remove_all(dir_);
         fs::create_directories(dir_);
@@ -58,7 +59,7 @@ public:
                "trap : INT QUIT TSTP\n"
                "before=$(stty -g)\n"
                "echo \"" << shellLine << "\"\n"
-               "sh -c 'echo $$ > \"$1\"; exec env VELMORA_DISPLAY=terminal VELMORA_SPEED=max \"$2\"' sh '"
+               "sh -c 'echo $$ > \"$1\"; exec env VELMORA_DISPLAY=terminal VELMORA_SPEED=max " << settings << " \"$2\"' sh '"
             << (dir_ / "pid").string() << "' '" << program << "'\n"
                "status=$?\n"
                "if [ \"$(stty -g)\" = \"$before\" ]; then modes=same; else modes=changed; fi\n"
@@ -342,6 +343,30 @@ TEST(TerminalInTmux, CtrlZGivesTheTerminalBackAndContinuingTakesItAgain) {
 
     pane.tmux("send-keys -t t C-c");
     pane.expectGivenBack(130);
+}
+
+// What the machine says at the end (a recording closed by a signal, a
+// snapshot lost) stands on the shell's screen afterwards, not on the
+// alternate screen that goes with the program.
+TEST(TerminalInTmux, WhatIsSaidAtTheEndIsSeenAfterIt) {
+    if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+    const fs::path gif = fs::temp_directory_path() / ("velmora-said-" + std::to_string(::getpid()) + ".gif");
+    {
+        TmuxPane pane("recorded", EXAMPLES_PROGRAM, ".", "VELMORA_RECORD=" + gif.string());
+        ASSERT_TRUE(pane.waitFor([&] { return pane.tmux("capture-pane -p -e -t t").find("48;2;") != std::string::npos; }, 60));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));  // a few frames of the title
+        ::kill(pane.programPid(), SIGTERM);
+        pane.expectGivenBack(128 + SIGTERM);
+        EXPECT_TRUE(pane.showing("the recording " + gif.string() + " was closed after")) << pane.screen();
+    }
+    fs::remove(gif);
+    {
+        TmuxPane pane("lost", EXAMPLES_PROGRAM, ".", "VELMORA_SNAPSHOTS=/proc");
+        ASSERT_TRUE(pane.waitFor([&] { return pane.showing(menuLine) || !pane.ending().empty(); }, 400)) << pane.screen();
+        pane.tmux("send-keys -t t 10 Enter");
+        pane.expectGivenBack(1);
+        EXPECT_TRUE(pane.showing("velmora: snapshot lost: cannot write /proc/0001")) << pane.screen();
+    }
 }
 
 TEST(TerminalFrontEnd, SaysWhyWhenNotInATerminal) {

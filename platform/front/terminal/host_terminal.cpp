@@ -67,6 +67,10 @@ void onEndingSignal(int sig) {
     // signal now does what it would have done without us (die, dump core,
     // or a sanitizer's report).
     giveTerminalBack();
+    // Here too, should another handler have put ours back after that (a
+    // recording's, passing the signal on): raised again, it would come back.
+    for (std::size_t i = 0; i < std::size(endingSignals); ++i)
+        if (endingSignals[i] == sig && installed[i]) ::sigaction(sig, &previous[i], nullptr);
     ::raise(sig);
     errno = e;
 }
