@@ -311,8 +311,8 @@ bool Machine::startRecording(const std::string& path, std::string* error, std::i
     return gif_ != nullptr;
 }
 
-void Machine::stopRecording() {
-    if (!gif_) return;
+bool Machine::stopRecording() {
+    if (!gif_) return true;
     bool ok = gif_->close(clock_.now());
     if (ok)
         std::fprintf(stderr, "velmora: recorded %d frames to %s\n", gif_->framesWritten(),
@@ -322,6 +322,7 @@ void Machine::stopRecording() {
                                         "; the file was removed",
                        true);
     gif_.reset();
+    return ok;
 }
 
 void Machine::shutdown() {

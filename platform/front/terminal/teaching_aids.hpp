@@ -137,8 +137,10 @@ private:
 
     void record(Machine& m, Clock::time_point now) {
         if (m.recording()) {
-            m.stopRecording();
-            notice(recordingPath_.empty() ? "Recording stopped" : "Recorded " + recordingPath_, now);
+            if (!m.stopRecording())
+                notice("Recording " + recordingPath_ + " failed: it could not be written", now);
+            else
+                notice(recordingPath_.empty() ? "Recording stopped" : "Recorded " + recordingPath_, now);
             recordingPath_.clear();
             return;
         }

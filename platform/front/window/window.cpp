@@ -462,12 +462,17 @@ private:
 
     void screenshot(const Machine& m) {
         std::string error;
-        const std::string stem = m.mode() == VideoMode::Text80x25 ? firstFreeName({".png", ".txt"}, &error)
-                                                                  : firstFreeName({".png"}, &error);
+        const bool text = m.mode() == VideoMode::Text80x25;
+        const std::string stem = text ? firstFreeName({".png", ".txt"}, &error) : firstFreeName({".png"}, &error);
         if (!stem.empty() && writeScreenFiles(m, stem, &error)) {
             std::fprintf(stderr, "velmora: screenshot written to %s\n", inCurrentFolder(stem + ".png").c_str());
             say(m, "screenshot " + stem + ".png");
             return;
+        }
+        if (!stem.empty()) {
+            // The names it had taken, still empty.
+            ::unlink((stem + ".png").c_str());
+            if (text) ::unlink((stem + ".txt").c_str());
         }
         std::fprintf(stderr, "velmora: no screenshot: %s\n", error.c_str());
         say(m, "no screenshot: " + error);
@@ -496,8 +501,10 @@ private:
 
     void toggleRecording(Machine& m) {
         if (m.recording()) {
-            m.stopRecording();  // says on standard error how many frames went where
-            say(m, recordingName_.empty() ? "recording stopped" : "recorded " + recordingName_);
+            if (!m.stopRecording())  // says on standard error how many frames went where
+                say(m, "recording " + recordingName_ + " failed: it could not be written");
+            else
+                say(m, recordingName_.empty() ? "recording stopped" : "recorded " + recordingName_);
             recordingName_.clear();
             return;
         }

@@ -141,7 +141,7 @@ public:
     // With a span, only the frames from `fromNs` to `toNs` of machine time.
     bool startRecording(const std::string& path, std::string* error = nullptr, std::int64_t fromNs = 0,
                         std::int64_t toNs = INT64_MAX);
-    void stopRecording();
+    bool stopRecording();  // false when the recording could not be written (it is said at the end)
     bool recording() const { return gif_ != nullptr; }
     [[noreturn]] void endOfInput();
     void shutdown();  // restores the host display; idempotent
