@@ -88,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, LostOutputIsNeverSuccess,
     ::testing::Values(LostOutput{"SnapshotsOnAFullDisk", "VELMORA_SNAPSHOTS=@", "ulimit -f 0", "snapshot lost"},
                       LostOutput{"SnapshotsInAFolderThatTakesNoFiles", "VELMORA_SNAPSHOTS=/proc", ":", "snapshot lost"},
-                      LostOutput{"RecordingOnAFullDisk", "VELMORA_RECORD=@/r.gif", "ulimit -f 4", "recording lost"}),
+                      LostOutput{"RecordingOnAFullDisk", "VELMORA_RECORD=@/r.gif VELMORA_RECORD_SPAN=0-100000", "ulimit -f 4",
+                                 "recording lost"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Faults, TranscriptOnAFullDeviceFails) {
@@ -192,6 +193,7 @@ TEST_P(RecordingEndedBySignal, IsClosedWithItsTrailer) {
         ::setenv("VELMORA_DISPLAY", "headless", 1);
         ::setenv("VELMORA_SPEED", "max", 1);
         ::setenv("VELMORA_RECORD", gif.c_str(), 1);
+        ::setenv("VELMORA_RECORD_SPAN", "0-100000", 1);  // the whole run, in so many words
         ::execl(EXAMPLES_PROGRAM, EXAMPLES_PROGRAM, (char*)nullptr);
         ::_exit(127);
     }

@@ -352,7 +352,7 @@ TEST(TerminalInTmux, WhatIsSaidAtTheEndIsSeenAfterIt) {
     if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
     const fs::path gif = fs::temp_directory_path() / ("velmora-said-" + std::to_string(::getpid()) + ".gif");
     {
-        TmuxPane pane("recorded", EXAMPLES_PROGRAM, ".", "VELMORA_RECORD=" + gif.string());
+        TmuxPane pane("recorded", EXAMPLES_PROGRAM, ".", "VELMORA_RECORD=" + gif.string() + " VELMORA_RECORD_SPAN=0-100000");
         ASSERT_TRUE(pane.waitFor([&] { return pane.tmux("capture-pane -p -e -t t").find("48;2;") != std::string::npos; }, 60));
         std::this_thread::sleep_for(std::chrono::milliseconds(500));  // a few frames of the title
         ::kill(pane.programPid(), SIGTERM);
