@@ -367,6 +367,14 @@ TEST(TerminalInTmux, WhatIsSaidAtTheEndIsSeenAfterIt) {
         pane.expectGivenBack(1);
         EXPECT_TRUE(pane.showing("velmora: snapshot lost: cannot write /proc/0001")) << pane.screen();
     }
+    {
+        // Ended by Ctrl-C (a signal) during the title: said all the same.
+        TmuxPane pane("lostbysignal", EXAMPLES_PROGRAM, ".", "VELMORA_SNAPSHOTS=/proc");
+        ASSERT_TRUE(pane.waitFor([&] { return pane.tmux("capture-pane -p -e -t t").find("48;2;") != std::string::npos; }, 60));
+        pane.tmux("send-keys -t t C-c");
+        pane.expectGivenBack(130);
+        EXPECT_TRUE(pane.showing("velmora: snapshot lost: cannot write /proc/0001")) << pane.screen();
+    }
 }
 
 TEST(TerminalFrontEnd, SaysWhyWhenNotInATerminal) {

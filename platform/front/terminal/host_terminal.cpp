@@ -13,6 +13,7 @@
 #include <iterator>
 
 #include "velmora/pc/ending_signals.hpp"
+#include "velmora/pc/lost_output.hpp"
 #include "velmora/pc/recording_rescue.hpp"
 
 namespace velmora::terminal {
@@ -67,6 +68,7 @@ void onEndingSignal(int sig) {
     // signal now does what it would have done without us (die, dump core,
     // or a sanitizer's report).
     giveTerminalBack();
+    sayLostOutputNow();  // on the shell's screen, where it stays
     // Here too, should another handler have put ours back after that (a
     // recording's, passing the signal on): raised again, it would come back.
     for (std::size_t i = 0; i < std::size(endingSignals); ++i)

@@ -13,5 +13,8 @@ void noteLostOutput(const std::string& kind, const std::string& why, bool askedB
 // Writes what was lost to standard error (once) and forgets it; true when
 // the run must fail.
 bool reportLostOutput();
+// The same, from a signal's handler (async-signal-safe), once the host
+// display is given back: the process is about to die of the signal.
+void sayLostOutputNow();
 
 }  // namespace velmora
