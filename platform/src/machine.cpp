@@ -50,6 +50,7 @@ void Machine::setMode(VideoMode mode) {
     snapshot();
     settlePixels();
     mode_ = mode;
+    mouse_.forgetPresses();
     switch (mode) {
     case VideoMode::Mode13h:
         window_.fill(0);
@@ -133,7 +134,7 @@ void Machine::interrupt(std::uint8_t number, std::uint16_t& ax, std::uint16_t& b
         case 0: mouse_.reset(); ax = 0xFFFF; bx = 2; break;
         case 1: mouse_.show(); break;
         case 2: mouse_.hide(); break;
-        case 3: bx = mouse_.buttons(); cx = mouse_.x(); dx = mouse_.y(); break;
+        case 3: bx = mouse_.readButtons(); cx = mouse_.x(); dx = mouse_.y(); break;
         case 4: mouse_.setPosition(std::int16_t(cx), std::int16_t(dx)); break;
         case 7: mouse_.setHorizontalRange(std::int16_t(cx), std::int16_t(dx)); break;
         case 8: mouse_.setVerticalRange(std::int16_t(cx), std::int16_t(dx)); break;

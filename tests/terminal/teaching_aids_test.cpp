@@ -199,5 +199,20 @@ TEST(TeachingAids, TheStatusLineLeavesNoTraceWhenItGoes) {
     }
 }
 
+// A terminal often sends a click's press and release in one read: the
+// program's next look at the buttons still sees the press.
+TEST(TeachingAids, APressAndReleaseInOneReadReachTheProgram) {
+    Machine& m = freshMachine();
+    m.setMode(VideoMode::Vga640x480);
+    initMouse();
+    TeachingAids aids;
+    type(m, aids, "\x1b[<0;20;10M\x1b[<0;20;10m");
+    std::int16_t b = 0, x = 0, y = 0;
+    getMousePos(b, x, y);
+    EXPECT_EQ(b & 1, 1);
+    getMousePos(b, x, y);
+    EXPECT_EQ(b & 1, 0);
+}
+
 }  // namespace
 }  // namespace velmora::testing
