@@ -1,0 +1,89 @@
+#include "velmora/command_line.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#ifndef VELMORA_VERSION
+#define VELMORA_VERSION "unknown"
+#endif
+
+namespace velmora {
+
+namespace {
+
+// The keys of the pause, step, record and screenshot aids are the front
+// ends' and may change; --help only says where they are listed.
+constexpr std::string_view teachingAidKeys =
+    "  Teaching aids (pause, single steps, recording, screenshots, speed) have keys\n"
+    "  of their own, which the program never sees. The on-screen help lists them;\n"
+    "  the hint shown when a run starts names the key that opens it.\n";
+
+constexpr std::string_view settings =
+    "Settings (environment variables, all optional):\n"
+    "  VELMORA_DISPLAY=window|terminal|headless\n"
+    "                        the front end; default: a window when there is a\n"
+    "                        display, else the terminal, else headless\n"
+    "  VELMORA_SPEED=N|max   pixel writes per frame of machine time (default 6100);\n"
+    "                        max: drawing costs no time\n"
+    "  VELMORA_INPUT=FILE    an input script (keys, wait, move, down, up) drives the\n"
+    "                        machine; headless unless VELMORA_DISPLAY says otherwise\n"
+    "  VELMORA_SNAPSHOTS=DIR the screen as DIR/0001.png, ... (text also as .txt) at\n"
+    "                        every key wait, before every mode switch and at the end\n"
+    "  VELMORA_RECORD=FILE   record the screen as an animated GIF\n"
+    "  VELMORA_RECORD_SPAN=FROM-TO\n"
+    "                        record only those seconds of machine time, e.g. 2-5\n"
+    "  VELMORA_TIMING=1      report the start-up time and the clock's drift\n";
+
+constexpr std::string_view commonFiles =
+    "  Screenshots and recordings made with the teaching-aid keys go into the\n"
+    "  current folder as velmora-NNNN.png and velmora-NNNN.gif.\n";
+
+std::string programName(const char* argv0, std::string_view fallback) {
+    if (!argv0 || !*argv0) return std::string(fallback);
+    std::string s = argv0;
+    const auto slash = s.rfind('/');
+    return slash == std::string::npos ? s : s.substr(slash + 1);
+}
+
+}  // namespace
+
+std::string helpText(const ProgramInfo& program, std::string_view invokedAs) {
+    std::string s;
+    s += std::string(program.name) + ": " + std::string(program.summary) + ".\n";
+    s += "It runs on a virtual PC with a VGA card: in a window, a terminal or headless.\n\n";
+    s += "Usage: " + std::string(invokedAs.empty() ? program.name : invokedAs) + " [--help | --version]\n\n";
+    s += settings;
+    s += "\nKeys:\n";
+    s += program.keys;
+    s += teachingAidKeys;
+    s += "\nFiles:\n";
+    s += program.files;
+    s += commonFiles;
+    return s;
+}
+
+std::string versionText(const ProgramInfo& program) {
+    return std::string(program.name) + " (Velmora) " VELMORA_VERSION "\n";
+}
+
+void handleCommandLine(int argc, char** argv, const ProgramInfo& program) {
+    if (argc <= 1) return;
+    const std::string arg = argv[1];
+    const std::string self = programName(argv[0], program.name);
+    if (argc == 2 && (arg == "--help" || arg == "-h")) {
+        std::fputs(helpText(program, self).c_str(), stdout);
+        std::exit(0);
+    }
+    if (argc == 2 && arg == "--version") {
+        std::fputs(versionText(program).c_str(), stdout);
+        std::exit(0);
+    }
+    if (arg == "--help" || arg == "-h" || arg == "--version")
+        std::fprintf(stderr, "%s: %s takes no other arguments (try --help)\n", self.c_str(), arg.c_str());
+    else
+        std::fprintf(stderr, "%s: unknown option '%s' (try --help)\n", self.c_str(), arg.c_str());
+    std::exit(2);
+}
+
+}  // namespace velmora
