@@ -232,7 +232,7 @@ void Machine::frameBegins() {
     }
     if (gif_) {
         if (clock_.now() >= recordTo_) stopRecording();
-        else if (clock_.now() >= recordFrom_) gif_->frame(*this, clock_.now());
+        else if (clock_.now() >= recordFrom_) gif_->frame(*this, recordingTime());
     }
     front_->present(*this);
     front_->pump(*this);
@@ -297,17 +297,23 @@ bool Machine::startRecording(const std::string& path, std::string* error, std::i
     stopRecording();
     recordFrom_ = fromNs;
     recordTo_ = toNs;
-    gif_ = GifRecorder::open(path, *this, error);
+    recordingHeld_ = 0;
+    gif_ = GifRecorder::open(path, error);
     if (gif_) std::fprintf(stderr, "velmora: recording the screen to %s\n", path.c_str());
     return gif_ != nullptr;
 }
 
-void Machine::stopRecording() {
-    if (!gif_) return;
-    bool ok = gif_->close(clock_.now());
-    if (ok) std::fprintf(stderr, "velmora: recorded %d frames to %s\n", gif_->framesWritten(), gif_->path().c_str());
-    else std::fprintf(stderr, "velmora: recording to %s failed (disk full?)\n", gif_->path().c_str());
+int Machine::stopRecording() {
+    if (!gif_) return 0;
+    const bool ok = gif_->close(recordingTime());
+    const int frames = gif_->framesWritten();
+    if (!ok) std::fprintf(stderr, "velmora: recording to %s failed (disk full?)\n", gif_->path().c_str());
+    else if (frames == 0)
+        std::fprintf(stderr, "velmora: nothing recorded: no frame was shown, so %s was not written\n",
+                     gif_->path().c_str());
+    else std::fprintf(stderr, "velmora: recorded %d frames to %s\n", frames, gif_->path().c_str());
     gif_.reset();
+    return ok ? frames : 0;
 }
 
 void Machine::shutdown() {

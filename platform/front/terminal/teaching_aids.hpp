@@ -135,8 +135,11 @@ private:
 
     void record(Machine& m, Clock::time_point now) {
         if (m.recording()) {
-            m.stopRecording();
-            notice(recordingPath_.empty() ? "Recording stopped" : "Recorded " + recordingPath_, now);
+            const bool wrote = m.stopRecording() > 0;
+            notice(!wrote                  ? "Nothing recorded: no frame was shown, no file written"
+                   : recordingPath_.empty() ? "Recording stopped"
+                                            : "Recorded " + recordingPath_,
+                   now);
             recordingPath_.clear();
             return;
         }

@@ -501,8 +501,10 @@ private:
 
     void toggleRecording(Machine& m) {
         if (m.recording()) {
-            m.stopRecording();  // says on standard error how many frames went where
-            say(m, recordingName_.empty() ? "recording stopped" : "recorded " + recordingName_);
+            const bool wrote = m.stopRecording() > 0;  // says on standard error how many frames went where
+            say(m, !wrote                  ? "nothing recorded: no frame was shown, no file written"
+                   : recordingName_.empty() ? "recording stopped"
+                                            : "recorded " + recordingName_);
             recordingName_.clear();
             return;
         }

@@ -141,7 +141,9 @@ public:
     // With a span, only the frames from `fromNs` to `toNs` of machine time.
     bool startRecording(const std::string& path, std::string* error = nullptr, std::int64_t fromNs = 0,
                         std::int64_t toNs = INT64_MAX);
-    void stopRecording();
+    // The frames written; 0 when none was shown (and no file was left) or
+    // writing failed.
+    int stopRecording();
     bool recording() const { return gif_ != nullptr; }
     [[noreturn]] void endOfInput();
     void shutdown();  // restores the host display; idempotent
@@ -173,6 +175,10 @@ private:
     WriteLog* recorder_ = nullptr;
     std::unique_ptr<GifRecorder> gif_;
     std::int64_t recordFrom_ = 0, recordTo_ = INT64_MAX;
+    // A recording's clock: machine time, plus the time held while paused,
+    // so that each step taken while paused is a frame of its own.
+    std::int64_t recordingHeld_ = 0;
+    std::int64_t recordingTime() const { return clock_.now() + recordingHeld_; }
     bool paused_ = false, stepToFrame_ = false, tracing_ = false;
     int stepBudget_ = 0;
     std::vector<std::uint16_t> lastWrites_;
