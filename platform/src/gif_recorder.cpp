@@ -155,6 +155,7 @@ bool GifRecorder::promote() {
     latest_ = doubled(latest_, w, h);
     current_ = doubled(current_, w, h);
     shown_ = doubled(shown_, w, h);
+    ready_ = doubled(ready_, w, h);
     if (!headerWritten_) return true;  // nothing written yet
 
     int err = 0;
@@ -210,9 +211,19 @@ void GifRecorder::add(std::int64_t t) {
     if (latest_ == current_) return;
     const std::int64_t now = hundredths(t);
     if (now - currentAt_ < minimumDelay) return;  // too soon: merged into the frame that stands
-    if (!write(current_, int(std::min<std::int64_t>(now - currentAt_, INT32_MAX)))) return;
+    if (!emit(current_, int(std::min<std::int64_t>(now - currentAt_, INT32_MAX)))) return;
     current_ = latest_;
     currentAt_ = now;
+}
+
+// A finished frame waits until the next one is finished too, so that a last
+// picture too short for a frame of its own can still be merged into it.
+bool GifRecorder::emit(const Canvas& next, int delay) {
+    const bool ok = !hasReady_ || writeFrame(ready_, readyDelay_);
+    ready_ = next;
+    readyDelay_ = delay;
+    hasReady_ = true;
+    return ok;
 }
 
 bool GifRecorder::writeHeader() {
@@ -230,7 +241,7 @@ bool GifRecorder::writeHeader() {
 
 // One frame showing `next` for `delay` hundredths: the box around the pixels
 // that differ from what is shown, the unchanged ones in it transparent.
-bool GifRecorder::write(const Canvas& next, int delay) {
+bool GifRecorder::writeFrame(const Canvas& next, int delay) {
     if (failed_) return false;
     if (!headerWritten_ && !writeHeader()) return !(failed_ = true);
     const bool first = shown_.empty();
@@ -322,12 +333,20 @@ bool GifRecorder::close(std::int64_t t) {
             // The last picture gets the minimum time at the end, taken from
             // the frame before it when that has enough; else it replaces it.
             if (now - currentAt_ >= 2 * minimumDelay) {
-                write(current_, int(now - minimumDelay - currentAt_));
+                emit(current_, int(now - minimumDelay - currentAt_));
                 currentAt_ = now - minimumDelay;
             }
             current_ = latest_;
         }
-        write(current_, int(std::max<std::int64_t>(minimumDelay, now - currentAt_)));
+        const int stand = int(std::min<std::int64_t>(now - currentAt_, INT32_MAX));
+        if (stand >= minimumDelay || !hasReady_) {
+            emit(current_, std::max(minimumDelay, stand));
+        } else {
+            ready_ = current_;  // too short to stand alone: it ends the frame before
+            readyDelay_ += stand;
+        }
+        if (hasReady_) writeFrame(ready_, readyDelay_);
+        hasReady_ = false;
     }
     int err = 0;
     if (EGifCloseFile(file(gif_), &err) != GIF_OK) failed_ = true;

@@ -58,7 +58,8 @@ private:
 
     GifRecorder() = default;
     void add(std::int64_t t);
-    bool write(const Canvas& next, int delay);
+    bool emit(const Canvas& next, int delay);
+    bool writeFrame(const Canvas& next, int delay);
     bool writeHeader();
     void fit(int pictureWidth);  // chooses, or grows, the picture size
     bool promote();              // to 640x480, the frames written so far included
@@ -70,6 +71,9 @@ private:
     Canvas latest_;   // the newest picture
     Canvas current_;  // the frame that stands, not yet written
     Canvas shown_;    // what a viewer shows after the frames written so far
+    Canvas ready_;    // a finished frame, written when the next one is
+    int readyDelay_ = 0;
+    bool hasReady_ = false;
     bool started_ = false, headerWritten_ = false;
     std::int64_t start_ = 0;     // recording time of the first picture
     std::int64_t currentAt_ = 0;  // hundredths from start_ at which current_ begins
