@@ -209,6 +209,22 @@ TEST_F(WindowTest, KeysAndTheMouseReachTheProgramInItsOwnCodesAndPixels) {
     EXPECT_EQ(x->waitForExit(15), 0) << x->output();
 }
 
+// xdotool's click presses and releases at once, between two of the
+// program's reads of the buttons, as a touchpad tap does: the press still
+// reaches it.
+TEST_F(WindowTest, AClickShorterThanAFrameReachesTheProgram) {
+    x->start(VELMORA_PROBE, dir, {"VELMORA_DISPLAY=window"});
+    ASSERT_TRUE(x->waitForOutput("ready\n", 30)) << x->output();
+    Screenshot s = waitForScreen(10, [](const Screenshot& s) { return s.at(s.width / 4, s.height / 4) == blue; });
+    Picture pic{window::letterbox(s.width, s.height), 320, 200};
+    moveMouse(pic.sx(80), pic.sy(50));
+    ASSERT_TRUE(x->waitForOutput("mouse 0 80 50\n", 10)) << x->output();
+    run("xdotool click 1");
+    EXPECT_TRUE(x->waitForOutput("mouse 1 80 50\nmouse 0 80 50\n", 10)) << x->output();
+    x->keys("ctrl+c");
+    EXPECT_EQ(x->waitForExit(15), 0) << x->output();
+}
+
 TEST_F(WindowTest, PausedALineGrowsOnePixelAStepAndTheMagnifierShowsItsPixelsInOrder) {
     x->start(VELMORA_PROBE, dir, {"VELMORA_DISPLAY=window"}, {"line"});
     ASSERT_TRUE(x->waitForOutput("ready\n", 30)) << x->output();
