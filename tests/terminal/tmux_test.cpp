@@ -235,6 +235,20 @@ TEST(TerminalInTmux, TheMouseHoversAndClicks) {
     pane.tmux("send-keys -t t -H 1b 5b 3c 30 3b 34 31 3b 33 30 4d");  // ESC [ < 0;41;30 M: left press
     pane.expectGivenBack(0);
 }
+
+// A tap: the press and the release arrive in one write, so the program's
+// next look at the buttons comes after both. It still sees the click, on
+// "Bye Bye...".
+TEST(TerminalInTmux, ATapWithPressAndReleaseInOneReadIsAClick) {
+    if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+    TmuxPane pane("tap", LESSONS_PROGRAM, LESSONS_TEXT);
+    auto picture = [&] { return pane.tmux("capture-pane -p -e -t t"); };
+    ASSERT_TRUE(pane.waitFor([&] { return picture().find("48;2;") != std::string::npos; }, 60)) << pane.screen();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the menu's first frames
+    // ESC [ < 0;41;30 M and ESC [ < 0;41;30 m: left press and release
+    pane.tmux("send-keys -t t -H 1b 5b 3c 30 3b 34 31 3b 33 30 4d 1b 5b 3c 30 3b 34 31 3b 33 30 6d");
+    pane.expectGivenBack(0);
+}
 #endif
 
 TEST(TerminalFrontEnd, SaysWhyWhenNotInATerminal) {
