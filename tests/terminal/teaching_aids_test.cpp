@@ -134,6 +134,23 @@ TEST(TeachingAids, F12RecordsToTheFirstFreeNameAndSaysWhere) {
     fs::remove_all(dir);
 }
 
+// Started and stopped while paused, before any frame: no file, and the
+// status line says so rather than "Recorded".
+TEST(TeachingAids, F12WithNoFrameBetweenSaysNothingWasRecorded) {
+    const fs::path dir = fs::temp_directory_path() / ("velmora-aids-empty-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    Machine& m = freshMachine();
+    setMCGA();
+    TeachingAids aids(dir);
+    type(m, aids, "\x1b[20~\x1b[24~\x1b[24~");  // F9 pause, F12, F12
+    EXPECT_FALSE(m.recording());
+    EXPECT_FALSE(fs::exists(dir / "velmora-0001.gif"));
+    const std::string said = aids.statusLine(m, Clock::now(), 200);
+    EXPECT_NE(said.find("Nothing recorded"), std::string::npos) << said;
+    fs::remove_all(dir);
+}
+
 // The status line over a picture, painted and taken away again, through a
 // model of the terminal: it covers the bottom row only while it stands.
 TEST(TeachingAids, TheStatusLineLeavesNoTraceWhenItGoes) {
