@@ -212,6 +212,35 @@ TEST(Recording, OnlyWhatChangedIsStored) {
     fs::remove(path);
 }
 
+// An RGB picture goes in as it is; one of more colours than a GIF frame
+// holds keeps 256 of them exactly and gives the rest the nearest of those.
+TEST(Recording, TakesRgbPicturesOfAnyNumberOfColours) {
+    const std::string path = tempGif("rgb");
+    auto r = GifRecorder::open(path, nullptr);
+    ASSERT_NE(r, nullptr);
+    RgbFrame img;
+    img.width = 640, img.height = 480;
+    img.pixels.assign(640 * 480, 0);
+    // 300 colours along the top row: greens, then greens with a little blue.
+    auto colourAt = [](int x) { return std::uint32_t(x % 256) << 8 | std::uint32_t(x / 256) * 0x20; };
+    for (int x = 0; x < 300; ++x) img.pixels[x] = colourAt(x);
+    r->picture(img, 0);
+    ASSERT_TRUE(r->close(100'000'000));
+    const Played p = play(path);
+    ASSERT_EQ(p.frames.size(), 1u);
+    EXPECT_EQ(p.width, 640);
+    int exact = 0;
+    for (int x = 0; x < 300; ++x) {
+        const std::uint32_t got = p.at(0, x, 0), want = colourAt(x);
+        EXPECT_EQ(got & 0xFF0000, 0u) << x;
+        EXPECT_LE(std::abs(int(got >> 8 & 0xFF) - int(want >> 8 & 0xFF)), 1) << x;
+        EXPECT_LE(std::abs(int(got & 0xFF) - int(want & 0xFF)), 0x20) << x;
+        exact += got == want;
+    }
+    EXPECT_GE(exact, 255);
+    fs::remove(path);
+}
+
 // Nothing shown, nothing written: viewers refuse a GIF without frames.
 TEST(Recording, NoFrameLeavesNoFile) {
     struct Case {
