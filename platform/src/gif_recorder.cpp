@@ -164,9 +164,8 @@ bool GifRecorder::promote() {
     if (!closed) return false;
     GifFileType* old = DGifOpenFileName(path_.c_str(), &err);
     if (!old) return false;
-    const bool read = DGifSlurp(old) == GIF_OK;
     const std::string redone = path_ + ".redo";
-    int fd = read ? ::open(redone.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666) : -1;
+    int fd = ::open(redone.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     GifFileType* gif = fd < 0 ? nullptr : EGifOpenFileHandle(fd, &err);
     if (!gif) {
         if (fd >= 0) ::close(fd);
@@ -174,22 +173,33 @@ bool GifRecorder::promote() {
         return false;
     }
     gif_ = gif;
+    // Record by record, one frame in memory at a time.
     bool ok = writeHeader();
-    std::vector<GifByteType> line;
-    for (int f = 0; ok && f < old->ImageCount; ++f) {
-        const SavedImage& image = old->SavedImages[f];
-        const GifImageDesc& d = image.ImageDesc;
-        GraphicsControlBlock gcb{};
-        DGifSavedExtensionToGCB(old, f, &gcb);
-        GifByteType ext[4];
-        EGifGCBToExtension(&gcb, ext);
-        ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, ext) == GIF_OK &&
-             EGifPutImageDesc(gif, 2 * d.Left, 2 * d.Top, 2 * d.Width, 2 * d.Height, false, d.ColorMap) == GIF_OK;
-        line.resize(std::size_t(2 * d.Width));
-        for (int y = 0; ok && y < 2 * d.Height; ++y) {
-            const GifByteType* src = image.RasterBits + std::size_t(y / 2) * d.Width;
-            for (int x = 0; x < 2 * d.Width; ++x) line[std::size_t(x)] = src[x / 2];
-            ok = EGifPutLine(gif, line.data(), 2 * d.Width) == GIF_OK;
+    std::vector<GifByteType> in, out;
+    GifRecordType type = UNDEFINED_RECORD_TYPE;
+    while (ok && DGifGetRecordType(old, &type) == GIF_OK && type != TERMINATE_RECORD_TYPE) {
+        if (type == EXTENSION_RECORD_TYPE) {
+            int code = 0;
+            GifByteType* block = nullptr;
+            ok = DGifGetExtension(old, &code, &block) == GIF_OK;
+            // The delays and transparency go on as they were; the loop
+            // extension is already in the new header.
+            if (ok && code == GRAPHICS_EXT_FUNC_CODE && block && block[0] == 4)
+                ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, block + 1) == GIF_OK;
+            while (ok && block) ok = DGifGetExtensionNext(old, &block) == GIF_OK;
+        } else if (type == IMAGE_DESC_RECORD_TYPE) {
+            ok = DGifGetImageDesc(old) == GIF_OK;
+            const GifImageDesc& d = old->Image;
+            ok = ok && EGifPutImageDesc(gif, 2 * d.Left, 2 * d.Top, 2 * d.Width, 2 * d.Height, false, d.ColorMap) ==
+                           GIF_OK;
+            in.resize(std::size_t(d.Width));
+            out.resize(std::size_t(2 * d.Width));
+            for (int y = 0; ok && y < d.Height; ++y) {
+                ok = DGifGetLine(old, in.data(), d.Width) == GIF_OK;
+                for (int x = 0; x < 2 * d.Width; ++x) out[std::size_t(x)] = in[std::size_t(x / 2)];
+                ok = ok && EGifPutLine(gif, out.data(), 2 * d.Width) == GIF_OK &&
+                     EGifPutLine(gif, out.data(), 2 * d.Width) == GIF_OK;
+            }
         }
     }
     DGifCloseFile(old, &err);
