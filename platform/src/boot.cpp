@@ -12,6 +12,7 @@
 
 #include "velmora/pc/front_ends.hpp"
 #include "velmora/pc/machine.hpp"
+#include "velmora/pc/optional_parts.hpp"
 
 namespace velmora {
 
@@ -102,6 +103,11 @@ void shutdownAtExit() {
 
 Machine& Machine::current() {
     if (!currentMachine) {
+        // Before any front end opens, so that the refusal is the only thing seen.
+        if (env("VELMORA_SNAPSHOTS") && !snapshotsBuilt())
+            refuse("VELMORA_SNAPSHOTS: this build of Velmora has no snapshots (it was built without libpng)");
+        if (env("VELMORA_RECORD") && !recordingBuilt())
+            refuse("VELMORA_RECORD: this build of Velmora cannot record (it was built without giflib)");
         Options options;
         options.speed = speedFromEnvironment();
         options.snapshotDir = snapshotDirFromEnvironment();

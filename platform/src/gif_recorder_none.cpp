@@ -1,0 +1,19 @@
+// A build without giflib: a recording cannot be opened, and the caller is told why.
+#include "velmora/pc/gif_recorder.hpp"
+#include "velmora/pc/optional_parts.hpp"
+
+namespace velmora {
+
+bool recordingBuilt() { return false; }
+
+std::unique_ptr<GifRecorder> GifRecorder::open(const std::string&, const Machine&, std::string* error) {
+    if (error) *error = "this build of Velmora cannot record (it was built without giflib)";
+    return nullptr;
+}
+
+GifRecorder::~GifRecorder() = default;
+void GifRecorder::frame(const Machine&, std::int64_t) {}
+bool GifRecorder::close(std::int64_t) { return true; }
+bool GifRecorder::flush(std::int64_t) { return true; }
+
+}  // namespace velmora
