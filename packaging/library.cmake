@@ -36,6 +36,9 @@ endif()
 if(VELMORA_HAS_GIF)
   string(APPEND VELMORA_PC_LIBS " -lgif")
 endif()
+if(VELMORA_SANITIZE)
+  string(APPEND VELMORA_PC_LIBS " -fsanitize=address,undefined")
+endif()
 string(STRIP "${VELMORA_PC_REQUIRES}" VELMORA_PC_REQUIRES)
 # The .pc file finds its prefix from where it lies, so that the package and
 # any --prefix agree.
