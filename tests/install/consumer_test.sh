@@ -1,6 +1,7 @@
 #!/bin/sh
-# Builds a student's program outside the tree, as a student would, and checks
-# that it draws what the tree's own build of it draws:
+# Builds the README's star.cpp outside the tree, as a student would (with the
+# README's CMakeLists.txt, its g++ line, or FetchContent), and checks that it
+# draws what the tree's own examples/student/star draws:
 #   consumer_test.sh install PREFIX BUILD          install Velmora into PREFIX
 #   consumer_test.sh find-package PREFIX SOURCE REFERENCE
 #   consumer_test.sh pkg-config PREFIX SOURCE REFERENCE
@@ -32,10 +33,20 @@ check_star() {  # the consumer's star, the tree's star
   fi
 }
 
-student_folder() {  # CMakeLists folder
+# The first ```LANG block of the README that holds TEXT.
+readme_block() {  # lang, text
+  awk -v open="\`\`\`$1" -v text="$2" '
+    $0 == open { inside = 1; block = ""; next }
+    inside && $0 == "```" { inside = 0; if (index(block, text)) { printf "%s", block; exit } next }
+    inside { block = block $0 "\n" }' "$source/README.md"
+}
+
+# A student's folder: the README's star.cpp and a CMakeLists.txt, if any.
+student_folder() {  # CMakeLists.txt or nothing
   mkdir -p "$work/star"
-  cp "$1/CMakeLists.txt" "$work/star/"
-  cp "$source/examples/student/star.cpp" "$work/star/"
+  readme_block cpp "int main()" > "$work/star/star.cpp"
+  [ -s "$work/star/star.cpp" ] || fail "no star.cpp in the README"
+  if [ -n "${1:-}" ]; then cp "$1" "$work/star/CMakeLists.txt"; fi
 }
 
 case $mode in
@@ -49,22 +60,23 @@ install)
   ;;
 find-package)
   source=$3
-  student_folder "$source/tests/install/consumer"
+  student_folder
+  readme_block cmake "find_package(Velmora" > "$work/star/CMakeLists.txt"
   cmake -S "$work/star" -B "$work/build" -DCMAKE_PREFIX_PATH="$prefix" >"$work/log" 2>&1 || { cat "$work/log"; exit 1; }
   cmake --build "$work/build" >"$work/log" 2>&1 || { cat "$work/log"; exit 1; }
   check_star "$work/build/star" "$4"
   ;;
 pkg-config)
   source=$3
-  student_folder "$source/tests/install/consumer"
+  student_folder
   cd "$work/star"
-  # The README's line.
-  PKG_CONFIG_PATH="$prefix/lib/pkgconfig" sh -c 'g++ -std=c++20 star.cpp -o star $(pkg-config --cflags --libs velmora)'
+  line=$(grep -m1 '^ *g++ .*pkg-config --cflags --libs velmora' "$source/README.md") || fail "no g++ line in the README"
+  PKG_CONFIG_PATH="$prefix/lib/pkgconfig" sh -c "$line"
   check_star "$work/star/star" "$4"
   ;;
 fetch-content)
   source=$3
-  student_folder "$source/tests/install/fetch_consumer"
+  student_folder "$source/tests/install/fetch_consumer/CMakeLists.txt"
   cmake -S "$work/star" -B "$work/build" -DFETCHCONTENT_SOURCE_DIR_VELMORA="$source" \
     -DCMAKE_BUILD_TYPE=Release >"$work/log" 2>&1 || { cat "$work/log"; exit 1; }
   # Velmora came as the kit and the platform: no tests, programs or install rules.
