@@ -35,7 +35,9 @@ check_programs() {  # installed root (holding bin/, share/, ...)
     grep -qx "Exec=$p" "$desktop" || fail "$desktop does not start $p"
     icon=$(sed -n 's/^Icon=//p' "$desktop")
     [ -s "$root/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "no icon $icon for $p"
-    man -l "$root/share/man/man1/$p.1" 2>/dev/null | grep -q VELMORA_SNAPSHOTS || fail "no manual page for $p"
+    page=$root/share/man/man1/$p.1.gz
+    if command -v man >/dev/null; then man -l "$page" 2>/dev/null; else zcat "$page"; fi |
+      grep -q VELMORA_SNAPSHOTS || fail "no manual page for $p"
   done
   # The README's pictures are where its links point.
   doc=$root/share/doc/velmora
