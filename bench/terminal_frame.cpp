@@ -118,7 +118,7 @@ BENCHMARK(NothingChanged)->Unit(benchmark::kMicrosecond);
 // screen unchanged, drawing nothing.
 void StandingPictureCheck(benchmark::State& state) {
     Machine& m = fanMachine();
-    PictureState seen;
+    ScreenChanges seen;
     seen.changed(m);
     const auto start = Clock::now();
     for (auto _ : state) benchmark::DoNotOptimize(seen.changed(m));

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/front/window/letterbox.hpp"
-#include "velmora/pc/frame.hpp"
+#include "velmora/present/screen_picture.hpp"
 #include "velmora/pc/front_ends.hpp"
 #include "velmora/pc/machine.hpp"
 

@@ -6,6 +6,7 @@
 
 #include "velmora/pc/gif_recorder.hpp"
 #include "velmora/pc/snapshot.hpp"
+#include "velmora/present/screen_picture.hpp"
 #include "velmora/seam.hpp"
 
 namespace velmora {
@@ -30,21 +31,8 @@ Machine::Machine(std::unique_ptr<FrontEnd> front, Options options)
 
 Machine::~Machine() { shutdown(); }
 
-int Machine::width() const {
-    switch (mode_) {
-    case VideoMode::Mode13h: return 320;
-    case VideoMode::Vga640x480: return 640;
-    default: return 640;
-    }
-}
-
-int Machine::height() const {
-    switch (mode_) {
-    case VideoMode::Mode13h: return 200;
-    case VideoMode::Vga640x480: return 480;
-    default: return 400;
-    }
-}
+int Machine::width() const { return modeSize(mode_).width; }
+int Machine::height() const { return modeSize(mode_).height; }
 
 void Machine::setMode(VideoMode mode) {
     snapshot();
@@ -194,7 +182,10 @@ void Machine::advanceTo(RetraceClock::Nanos t) {
     while (true) {
         RetraceClock::Nanos next = clock_.nextFrameStart(clock_.now());
         RetraceClock::Nanos stop = next <= t ? next : t;
-        if (real) {
+        if (real && fastForward_) {
+            machineBase_ = stop;  // when it ends, real time carries on from here
+            realBase_ = std::chrono::steady_clock::now();
+        } else if (real) {
             auto wall = realBase_ + std::chrono::nanoseconds(stop - machineBase_);
             auto wallNow = std::chrono::steady_clock::now();
             if (wall + std::chrono::milliseconds(250) < wallNow) {
@@ -221,7 +212,7 @@ std::chrono::steady_clock::time_point processStarted();
 
 void Machine::frameBegins() {
     ++frames_;
-    if (frames_ == 1 && std::getenv("VELMORA_TIMING")) {
+    if (frames_ == 1 && options_.timing) {
         auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - processStarted()).count();
         std::fprintf(stderr, "velmora: %s front end: first frame %.1f ms after start\n", front_->name(), ms);
     }
@@ -241,6 +232,7 @@ void Machine::frameBegins() {
 
 std::uint8_t Machine::takeKey() {
     front_->pump(*this);
+    if (keys_.empty()) fastForward_ = false;
     while (keys_.empty())
         if (!front_->awaitInput(*this)) endOfInput();
     return keys_.pop();
@@ -254,6 +246,7 @@ int Machine::getch() {
 bool Machine::kbhit() {
     advanceBy(kbhitCost);
     if (keys_.empty() && front_->inputEnded(*this)) endOfInput();
+    if (keys_.empty()) fastForward_ = false;
     return !keys_.empty();
 }
 
@@ -297,16 +290,14 @@ bool Machine::startRecording(const std::string& path, std::string* error, std::i
     recordFrom_ = fromNs;
     recordTo_ = toNs;
     gif_ = GifRecorder::open(path, *this, error);
-    if (gif_) std::fprintf(stderr, "velmora: recording the screen to %s\n", path.c_str());
     return gif_ != nullptr;
 }
 
 void Machine::stopRecording() {
     if (!gif_) return;
-    bool ok = gif_->close(clock_.now());
-    if (ok) std::fprintf(stderr, "velmora: recorded %d frames to %s\n", gif_->framesWritten(), gif_->path().c_str());
-    else std::fprintf(stderr, "velmora: recording to %s failed (disk full?)\n", gif_->path().c_str());
-    gif_.reset();
+    const bool ok = gif_->close(clock_.now());
+    const std::unique_ptr<GifRecorder> done = std::move(gif_);
+    if (onRecordingStopped) onRecordingStopped(done->path(), done->framesWritten(), ok);
 }
 
 void Machine::shutdown() {

@@ -26,6 +26,11 @@ void Machine::stepFrame() {
     stepBudget_ = 1 << 30;
 }
 
+void Machine::fastForward() {
+    fastForward_ = true;
+    if (paused_) resume();
+}
+
 void Machine::setTracing(bool on) {
     tracing_ = on;
     if (!on) lastWrites_.clear();

@@ -44,7 +44,7 @@ void consoleReadStarts() {
     // VELMORA_TIMING: how far machine time and the wall clock have drifted
     // apart by the first number read (for examples, the end of its title).
     static bool reported = false;
-    if (!reported && std::getenv("VELMORA_TIMING")) {
+    if (!reported && m.options().timing) {
         reported = true;
         double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - processStarted()).count();
         double machine = double(m.now()) / 1e9;

@@ -162,7 +162,7 @@ TEST(TerminalPicture, AThinLineFadesRatherThanVanishesWhenScaledDown) {
 TEST(TerminalPicture, ThePictureIsDrawnAgainOnlyWhenWhatItShowsChanged) {
     Machine& m = freshMachine();
     m.setMode(VideoMode::Mode13h);
-    terminal::PictureState state;
+    ScreenChanges state;
     EXPECT_TRUE(state.changed(m)) << "the first look";
     EXPECT_FALSE(state.changed(m));
     const std::pair<const char*, std::function<void()>> changes[] = {

@@ -58,6 +58,7 @@ public:
         std::uint32_t speed = defaultSpeed;  // pixel writes per frame; 0 = no cost
         std::string snapshotDir;             // empty: no snapshots
         bool throwOnInputEnd = false;        // tests: throw InputEnded instead of exit(0)
+        bool timing = false;                 // say on standard error how long start-up took
     };
 
     Machine(std::unique_ptr<FrontEnd> front, Options options);
@@ -125,6 +126,10 @@ public:
     bool paused() const { return paused_; }
     void stepPixels(int n = 1);  // let n pixel writes through, then stop again
     void stepFrame();            // run on to the start of the next frame
+    // Machine time runs as fast as the host allows until the program next
+    // waits for input (a key wait, or a kbhit that finds none).
+    void fastForward();
+    bool fastForwarding() const { return fastForward_; }
     // Called while the machine is held; the front end's input can resume or
     // step it. Tests replace it to drive the machine.
     std::function<void(Machine&)> onHold;
@@ -137,12 +142,15 @@ public:
     void snapshot();
     int snapshotsTaken() const { return snapshotCount_; }
     void setRecorder(WriteLog* log);
-    // The screen as an animated GIF from now on; says where on standard error.
-    // With a span, only the frames from `fromNs` to `toNs` of machine time.
+    // The screen as an animated GIF from now on. With a span, only the
+    // frames from `fromNs` to `toNs` of machine time.
     bool startRecording(const std::string& path, std::string* error = nullptr, std::int64_t fromNs = 0,
                         std::int64_t toNs = INT64_MAX);
     void stopRecording();
     bool recording() const { return gif_ != nullptr; }
+    // Told when a recording ends (by the span, stopRecording or the end of the run).
+    std::function<void(const std::string& path, int frames, bool written)> onRecordingStopped;
+    const Options& options() const { return options_; }
     [[noreturn]] void endOfInput();
     void shutdown();  // restores the host display; idempotent
 
@@ -173,7 +181,7 @@ private:
     WriteLog* recorder_ = nullptr;
     std::unique_ptr<GifRecorder> gif_;
     std::int64_t recordFrom_ = 0, recordTo_ = INT64_MAX;
-    bool paused_ = false, stepToFrame_ = false, tracing_ = false;
+    bool paused_ = false, stepToFrame_ = false, tracing_ = false, fastForward_ = false;
     int stepBudget_ = 0;
     std::vector<std::uint16_t> lastWrites_;
     void holdWhilePaused();
