@@ -25,9 +25,7 @@
 // covers); show the text screen in fewer than 80x25 cells (it says so
 // instead); tell modified keys apart (Ctrl-Up is Up, Alt-x is Esc then x) or
 // give the PC's Alt codes; suspend on Ctrl-Z (the program gets code 26);
-// blink text; show glyphs of which the terminal's font takes two cells; see
-// F10 or F11 in a terminal that keeps them for itself (GNOME Terminal's menu
-// and full screen: switch those shortcuts off in its preferences).
+// blink text; show glyphs of which the terminal's font takes two cells.
 #include <poll.h>
 #include <unistd.h>
 
