@@ -87,7 +87,7 @@ std::uint8_t Machine::in(std::uint16_t port) {
 
 void Machine::out(std::uint16_t port, std::uint8_t value) {
     if (paused_) holdWhilePaused();
-    if (recorder_) record(WriteEvent::Port, port, value);
+    if (writeLog_) record(WriteEvent::Port, port, value);
     switch (port) {
     case 0x3C7: regs_.readIndex(value); break;
     case 0x3C8: regs_.writeIndex(value); break;
@@ -133,7 +133,7 @@ void Machine::interrupt(std::uint8_t number, std::uint16_t& ax, std::uint16_t& b
 // ---- time ----
 
 void Machine::updateMeterLimit() {
-    if (recorder_ || paused_ || tracing_) pixelMeter.limit = 1;
+    if (writeLog_ || paused_ || tracing_) pixelMeter.limit = 1;
     else if (options_.speed == unlimitedSpeed) pixelMeter.limit = 0xFFFFFFFFu;
     else pixelMeter.limit = std::uint32_t(options_.speed - pendingPixels_ % options_.speed);
 }
@@ -151,7 +151,7 @@ void Machine::settlePixels() {
 }
 
 void Machine::pixelsDone(std::uint16_t lastOffset) {
-    if (recorder_) record(WriteEvent::Pixel, lastOffset, window_[lastOffset]);
+    if (writeLog_) record(WriteEvent::Pixel, lastOffset, window_[lastOffset]);
     if (tracing_ || paused_) {
         if (lastWrites_.size() == 64) lastWrites_.erase(lastWrites_.begin());
         lastWrites_.push_back(lastOffset);
@@ -270,14 +270,14 @@ void Machine::snapshot() {
     writeSnapshot(*this, options_.snapshotDir, snapshotCount_);
 }
 
-void Machine::setRecorder(WriteLog* log) {
+void Machine::setWriteLog(WriteLog* log) {
     settlePixels();
-    recorder_ = log;
+    writeLog_ = log;
     updateMeterLimit();
 }
 
 void Machine::record(WriteEvent::Kind kind, std::uint16_t where, std::uint8_t value) {
-    recorder_->push_back({kind, where, value});
+    writeLog_->push_back({kind, where, value});
 }
 
 void Machine::endOfInput() {

@@ -141,7 +141,7 @@ public:
     // ---- snapshots, recording, the end ----
     void snapshot();
     int snapshotsTaken() const { return snapshotCount_; }
-    void setRecorder(WriteLog* log);
+    void setWriteLog(WriteLog* log);
     // The screen as an animated GIF from now on. With a span, only the
     // frames from `fromNs` to `toNs` of machine time.
     bool startRecording(const std::string& path, std::string* error = nullptr, std::int64_t fromNs = 0,
@@ -178,7 +178,7 @@ private:
     std::uint8_t lastStatus_ = 0xFF;
     std::uint32_t randState_ = 1;
     int snapshotCount_ = 0;
-    WriteLog* recorder_ = nullptr;
+    WriteLog* writeLog_ = nullptr;
     std::unique_ptr<GifRecorder> gif_;
     std::int64_t recordFrom_ = 0, recordTo_ = INT64_MAX;
     bool paused_ = false, stepToFrame_ = false, tracing_ = false, fastForward_ = false;
