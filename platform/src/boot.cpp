@@ -17,6 +17,7 @@ namespace {
 
 // The machine the seam talks to, for the whole run.
 std::unique_ptr<Machine> currentMachine;
+bool making = false;
 
 [[noreturn]] void refuse(const std::string& message) {
     std::fprintf(stderr, "velmora: %s\n", message.c_str());
@@ -68,6 +69,7 @@ void shutdownAtExit() {
 
 Machine& Machine::current() {
     if (currentMachine) return *currentMachine;
+    making = true;
     Settings settings;
     std::string error;
     if (!readSettings(env, settings, error)) refuse(error);
@@ -76,6 +78,7 @@ Machine& Machine::current() {
     options.snapshotDir = settings.snapshotDir;
     options.timing = settings.timing;
     install(std::make_unique<Machine>(chooseFrontEnd(settings), std::move(options)));
+    making = false;
     currentMachine->onRecordingStopped = sayRecordingStopped;
     if (!settings.recordPath.empty()) {
         if (!currentMachine->startRecording(settings.recordPath, &error, settings.recordFrom, settings.recordTo)) {
@@ -97,5 +100,6 @@ void Machine::install(std::unique_ptr<Machine> machine) {
 }
 
 bool Machine::exists() { return currentMachine != nullptr; }
+bool Machine::starting() { return making; }
 
 }  // namespace velmora

@@ -38,7 +38,16 @@ void clrscr() { Machine::current().clearText(); }
 int getch() { return Machine::current().getch(); }
 int kbhit() { return Machine::current().kbhit() ? 1 : 0; }
 void waitms(std::uint16_t ms) { Machine::current().waitMilliseconds(ms); }
-int rand() { return Machine::current().rand(); }
+extern "C" int rand() noexcept {
+    // A library that asks for a random number while the machine is being
+    // made (before the program has asked for anything) gets one of its own.
+    if (!Machine::exists() && Machine::starting()) {
+        static std::uint32_t state = 1;
+        state = state * 1103515245u + 12345u;
+        return int((state >> 16) & 0x7FFF);
+    }
+    return Machine::current().rand();
+}
 void consoleReadStarts() {
     Machine& m = Machine::current();
     // VELMORA_TIMING: how far machine time and the wall clock have drifted

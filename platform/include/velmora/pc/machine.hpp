@@ -71,6 +71,7 @@ public:
     static Machine& current();
     static void install(std::unique_ptr<Machine> machine);
     static bool exists();
+    static bool starting();  // current() is making the machine now
 
     // ---- devices ----
     std::uint8_t* window() { return window_.data(); }
