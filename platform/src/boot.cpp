@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <chrono>
 #include <cstdlib>
 
 #include "velmora/pc/front_ends.hpp"
@@ -59,6 +60,21 @@ void sayRecordingStopped(const std::string& path, int frames, bool written) {
     else std::fprintf(stderr, "velmora: recording to %s failed (disk full?)\n", path.c_str());
 }
 
+// The moment the program started (near enough: before main), for the
+// start-up figures that VELMORA_TIMING reports.
+const auto processStarted = std::chrono::steady_clock::now();
+
+void sayTiming(Machine& machine, Milestone milestone) {
+    const auto wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - processStarted).count();
+    if (milestone == Milestone::FirstFrame)
+        std::fprintf(stderr, "velmora: %s front end: first frame %.1f ms after start\n", machine.front().name(),
+                     wall * 1000);
+    else
+        std::fprintf(stderr,
+                     "velmora: %s front end: first number read at %.3f s of machine time, %.3f s of wall time\n",
+                     machine.front().name(), double(machine.now()) / 1e9, wall);
+}
+
 void shutdownAtExit() {
     if (currentMachine) currentMachine->shutdown();
     restoreHostStreams();
@@ -76,9 +92,10 @@ Machine& Machine::current() {
     Options options;
     options.speed = settings.speed;
     options.snapshotDir = settings.snapshotDir;
-    options.timing = settings.timing;
-    install(std::make_unique<Machine>(chooseFrontEnd(settings), std::move(options)));
+    auto front = chooseFrontEnd(settings);
+    install(std::make_unique<Machine>(std::move(front), std::move(options)));
     making = false;
+    if (settings.timing) currentMachine->onMilestone = sayTiming;
     currentMachine->onRecordingStopped = sayRecordingStopped;
     if (!settings.recordPath.empty()) {
         if (!currentMachine->startRecording(settings.recordPath, &error, settings.recordFrom, settings.recordTo)) {

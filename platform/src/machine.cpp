@@ -1,6 +1,5 @@
 #include "velmora/pc/machine.hpp"
 
-#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -208,14 +207,9 @@ void Machine::advanceTo(RetraceClock::Nanos t) {
     front_->pump(*this);
 }
 
-std::chrono::steady_clock::time_point processStarted();
-
 void Machine::frameBegins() {
     ++frames_;
-    if (frames_ == 1 && options_.timing) {
-        auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - processStarted()).count();
-        std::fprintf(stderr, "velmora: %s front end: first frame %.1f ms after start\n", front_->name(), ms);
-    }
+    if (frames_ == 1) passed(Milestone::FirstFrame);
     if (paused_ && stepToFrame_) {
         stepToFrame_ = false;
         stepBudget_ = 0;
@@ -226,6 +220,14 @@ void Machine::frameBegins() {
     }
     front_->present(*this);
     front_->pump(*this);
+}
+
+void Machine::passed(Milestone milestone) {
+    if (milestone == Milestone::FirstNumberRead) {
+        if (firstNumberRead_) return;
+        firstNumberRead_ = true;
+    }
+    if (onMilestone) onMilestone(*this, milestone);
 }
 
 // ---- keyboard and console ----

@@ -13,13 +13,6 @@ namespace velmora {
 
 PixelMeter pixelMeter;
 
-// The moment the program started (near enough: before main), for the
-// start-up figure that VELMORA_TIMING reports.
-std::chrono::steady_clock::time_point processStarted() {
-    static const auto at = std::chrono::steady_clock::now();
-    return at;
-}
-
 std::array<std::uint8_t, 65536>& displayMemory() {
     static std::array<std::uint8_t, 65536> memory{};
     return memory;
@@ -50,16 +43,7 @@ extern "C" int rand() noexcept {
 }
 void consoleReadStarts() {
     Machine& m = Machine::current();
-    // VELMORA_TIMING: how far machine time and the wall clock have drifted
-    // apart by the first number read (for examples, the end of its title).
-    static bool reported = false;
-    if (!reported && m.options().timing) {
-        reported = true;
-        double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - processStarted()).count();
-        double machine = double(m.now()) / 1e9;
-        std::fprintf(stderr, "velmora: %s front end: first number read at %.3f s of machine time, %.3f s of wall time\n",
-                     m.front().name(), machine, wall);
-    }
+    m.passed(Milestone::FirstNumberRead);
     m.snapshot();
 }
 
@@ -128,7 +112,6 @@ std::streambuf* hostIn = nullptr;
 // Bound before main, so that the very first `cout <<` reaches the machine.
 struct BindConsole {
     BindConsole() {
-        processStarted();
         consoleOut = new ConsoleOut;  // never freed: the streams outlive static destruction
         consoleIn = new ConsoleIn;
         hostOut = std::cout.rdbuf(consoleOut);

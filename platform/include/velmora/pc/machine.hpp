@@ -45,6 +45,18 @@ struct PixelInfo {
     Rgb6 colour;           // what the colour register makes of it
 };
 
+// The graphics library's drawing state: the program's, as it was on the old
+// PC, kept with the machine it draws on; initgraph puts it back to these.
+struct GraphicsLibraryState {
+    int color = 15;
+    int font = 0;       // DEFAULT_FONT
+    int direction = 0;  // HORIZ_DIR
+    int charsize = 1;
+};
+
+// Moments of a run that the settings may ask to hear of (VELMORA_TIMING).
+enum class Milestone { FirstFrame, FirstNumberRead };
+
 // Thrown instead of ending the process when a test machine runs out of input.
 struct InputEnded {};
 
@@ -58,7 +70,6 @@ public:
         std::uint32_t speed = defaultSpeed;  // pixel writes per frame; 0 = no cost
         std::string snapshotDir;             // empty: no snapshots
         bool throwOnInputEnd = false;        // tests: throw InputEnded instead of exit(0)
-        bool timing = false;                 // say on standard error how long start-up took
     };
 
     Machine(std::unique_ptr<FrontEnd> front, Options options);
@@ -88,6 +99,7 @@ public:
     const MouseDriver& mouse() const { return mouse_; }
     RetraceClock& clock() { return clock_; }
     FrontEnd& front() { return *front_; }
+    GraphicsLibraryState& graphicsState() { return graphics_; }
 
     VideoMode mode() const { return mode_; }
     void setMode(VideoMode mode);  // clears that mode's memory, loads its default colours
@@ -152,6 +164,9 @@ public:
     // Told when a recording ends (by the span, stopRecording or the end of the run).
     std::function<void(const std::string& path, int frames, bool written)> onRecordingStopped;
     const Options& options() const { return options_; }
+    // Told of each milestone once, the first time it is passed.
+    std::function<void(Machine&, Milestone)> onMilestone;
+    void passed(Milestone milestone);
     [[noreturn]] void endOfInput();
     void shutdown();  // restores the host display; idempotent
 
@@ -190,6 +205,8 @@ private:
     RetraceClock::Nanos machineBase_ = 0;
     FrontEnd::RealTime realBase_{};
     bool shutDown_ = false;
+    bool firstNumberRead_ = false;
+    GraphicsLibraryState graphics_;
 };
 
 }  // namespace velmora
