@@ -9,6 +9,7 @@
 #include "velmora/pc/front_ends.hpp"
 #include "velmora/pc/machine.hpp"
 #include "velmora/present/settings.hpp"
+#include "velmora/seam.hpp"
 
 namespace velmora {
 
@@ -114,6 +115,7 @@ void Machine::install(std::unique_ptr<Machine> machine) {
         std::atexit(shutdownAtExit);
     }
     currentMachine = std::move(machine);
+    bindConsole();
 }
 
 bool Machine::exists() { return currentMachine != nullptr; }

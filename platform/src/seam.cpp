@@ -109,17 +109,15 @@ ConsoleIn* consoleIn = nullptr;
 std::streambuf* hostOut = nullptr;
 std::streambuf* hostIn = nullptr;
 
-// Bound before main, so that the very first `cout <<` reaches the machine.
-struct BindConsole {
-    BindConsole() {
-        consoleOut = new ConsoleOut;  // never freed: the streams outlive static destruction
-        consoleIn = new ConsoleIn;
-        hostOut = std::cout.rdbuf(consoleOut);
-        hostIn = std::cin.rdbuf(consoleIn);
-    }
-} bindConsole;
-
 }  // namespace
+
+void bindConsole() {
+    if (consoleOut) return;
+    consoleOut = new ConsoleOut;  // never freed: the streams outlive static destruction
+    consoleIn = new ConsoleIn;
+    hostOut = std::cout.rdbuf(consoleOut);
+    hostIn = std::cin.rdbuf(consoleIn);
+}
 
 void restoreHostStreams() {
     if (hostOut) std::cout.rdbuf(hostOut);
