@@ -23,7 +23,7 @@ Machine& machineIn(VideoMode mode) {
     Machine& m = Machine::current();
     m.setMode(mode);
     std::uint32_t seed = 1;
-    for (int i = 0; i < 64000; ++i) m.window()[i] = std::uint8_t((seed = seed * 1103515245u + 12345u) >> 16);
+    for (int i = 0; i < 64000; ++i) m.displayMemory()[i] = std::uint8_t((seed = seed * 1103515245u + 12345u) >> 16);
     for (int i = 0; i < 25 * 80 - 1; ++i) m.text().put(std::uint8_t('!' + i % 90));
     return m;
 }

@@ -50,7 +50,7 @@ void screenImage(const Machine& m, IndexedImage& img, bool cursor) {
     img.pixels.resize(std::size_t(size.width) * size.height);
     switch (m.mode()) {
     case VideoMode::Mode13h:
-        std::copy_n(m.windowBytes().begin(), 64000, img.pixels.begin());
+        std::copy_n(m.displayMemory().begin(), 64000, img.pixels.begin());
         paletteOf(m.registers().all(), img.palette);
         break;
     case VideoMode::Vga640x480:
@@ -123,7 +123,7 @@ bool ScreenChanges::changed(const Machine& m) {
     Piece pieces[3] = {{head, sizeof head}, {nullptr, 0}, {nullptr, 0}};
     switch (m.mode()) {
     case VideoMode::Mode13h:
-        pieces[1] = {m.windowBytes().data(), 64000};
+        pieces[1] = {m.displayMemory().data(), 64000};
         pieces[2] = {m.registers().all().data(), sizeof m.registers().all()};
         break;
     case VideoMode::Vga640x480:

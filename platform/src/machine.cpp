@@ -17,9 +17,9 @@ bool FrontEnd::awaitInput(Machine& m) {
 }
 
 Machine::Machine(std::unique_ptr<FrontEnd> front, Options options)
-    : front_(std::move(front)), options_(std::move(options)), window_(displayMemory()), vga640_(640 * 480, 0),
+    : front_(std::move(front)), options_(std::move(options)), memory_(velmora::displayMemory()), vga640_(640 * 480, 0),
       palette16_(defaultTextPalette()) {
-    window_.fill(0);
+    memory_.fill(0);
     regs_.load(defaultMode13Palette());
     mouse_.setScreen(640, 200);
     realBase_ = std::chrono::steady_clock::now();
@@ -39,7 +39,7 @@ void Machine::setMode(VideoMode mode) {
     mode_ = mode;
     switch (mode) {
     case VideoMode::Mode13h:
-        window_.fill(0);
+        memory_.fill(0);
         regs_.load(defaultMode13Palette());
         clock_.setRate(textAndMode13Hz, 449);
         mouse_.setScreen(320, 200);
@@ -108,7 +108,7 @@ void Machine::interrupt(std::uint8_t number, std::uint16_t& ax, std::uint16_t& b
             int x = std::int16_t(cx), y = std::int16_t(dx);
             if (mode_ == VideoMode::Mode13h && x >= 0 && x < 320 && y >= 0 && y < 200) {
                 std::uint16_t off = std::uint16_t(x + 320 * y);
-                window_[off] = al;
+                memory_[off] = al;
                 notePixel(off);
             } else if (mode_ == VideoMode::Vga640x480 && x >= 0 && x < 640 && y >= 0 && y < 480) {
                 vga640_[y * 640 + x] = al & 0x0F;
@@ -150,7 +150,7 @@ void Machine::settlePixels() {
 }
 
 void Machine::pixelsDone(std::uint16_t lastOffset) {
-    if (writeLog_) record(WriteEvent::Pixel, lastOffset, window_[lastOffset]);
+    if (writeLog_) record(WriteEvent::Pixel, lastOffset, memory_[lastOffset]);
     if (tracing_ || paused_) {
         if (lastWrites_.size() == 64) lastWrites_.erase(lastWrites_.begin());
         lastWrites_.push_back(lastOffset);

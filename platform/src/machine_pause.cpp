@@ -60,7 +60,7 @@ PixelInfo Machine::inspect(int x, int y) const {
     switch (mode_) {
     case VideoMode::Mode13h:
         p.offset = (x + 320 * y) & 0xFFFF;
-        p.index = window_[p.offset];
+        p.index = memory_[p.offset];
         p.colour = regs_[p.index];
         break;
     case VideoMode::Vga640x480:

@@ -85,8 +85,8 @@ public:
     static bool starting();  // current() is making the machine now
 
     // ---- devices ----
-    std::uint8_t* window() { return window_.data(); }
-    const std::array<std::uint8_t, 65536>& windowBytes() const { return window_; }
+    std::array<std::uint8_t, 65536>& displayMemory() { return memory_; }
+    const std::array<std::uint8_t, 65536>& displayMemory() const { return memory_; }
     ColourRegisters& registers() { return regs_; }
     const ColourRegisters& registers() const { return regs_; }
     TextScreen& text() { return text_; }
@@ -178,7 +178,7 @@ private:
 
     std::unique_ptr<FrontEnd> front_;
     Options options_;
-    std::array<std::uint8_t, 65536>& window_;  // the one display memory (videoWindow())
+    std::array<std::uint8_t, 65536>& memory_;  // the one display memory (velmora::displayMemory())
     ColourRegisters regs_;
     TextScreen text_;
     std::vector<std::uint8_t> vga640_;
