@@ -210,8 +210,7 @@ Overlay TeachingAids::overlay(const Machine& m, Clock::time_point now) const {
     o.status = statusLine(m, now, 1 << 20);
     if (magnifier_ && pointed()) {
         const Inspector i = inspectorAt(m, pointX_, pointY_);
-        o.details.push_back(i.heading);
-        o.details.push_back(i.values);
+        o.inspector = {i.heading, i.values};
     }
     for (const DetailSource& source : sources_) source(m, o.details);
     if (help_) {

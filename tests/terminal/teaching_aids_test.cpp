@@ -135,6 +135,52 @@ TEST(TeachingAids, F9RecordsToTheFirstFreeNameAndSaysWhere) {
     fs::remove_all(dir);
 }
 
+// With the magnifier on, the mouse's pixel is inspected; lines that other
+// aids add stand under the inspector, just above the status line; help
+// lists the keys in the middle.
+TEST(TeachingAids, TheOverlayShowsTheInspectorDetailsAndHelpInCells) {
+    Machine& m = freshMachine();
+    setMCGA();
+    _gPal(7, 1, 2, 3);
+    TeachingAids aids;
+    aids.addDetails([](const Machine&, std::vector<std::string>& lines) { lines.push_back("routine _gLineBres"); });
+    type(m, aids, "\x1bOR");  // F3
+    // SGR mouse motion over cell 21,11 (1-based), which shows this pixel:
+    const terminal::Layout layout = terminal::layoutFor(m.mode(), 100, 40);
+    int x = 0, y = 0;
+    terminal::pixelUnder(layout, 20, 10, x, y);
+    memPutPixel(std::int16_t(x), std::int16_t(y), 7);
+    type(m, aids, "\x1b[<35;21;11M");
+    const Overlay o = aids.overlay(m, Clock::now());
+    ASSERT_EQ(o.inspector.size(), 2u);
+    char want[64];
+    std::snprintf(want, sizeof want, "%3d,%-3d  %5d     7   1  2  3", x, y, x + 320 * y);
+    EXPECT_EQ(o.inspector[1], want);
+    EXPECT_EQ(o.details, std::vector<std::string>{"routine _gLineBres"});
+
+    std::vector<TermCell> cells(100 * 40, terminal::solidCell(0));
+    CursorPlace cursor;
+    terminal::drawOverlay(cells, 100, 40, o, " magnifier", cursor);
+    auto text = [&](int r) {
+        std::string line;
+        for (int c = 0; c < 100; ++c) line += char(cells[std::size_t(r) * 100 + c].ch);
+        return line.substr(0, line.find_last_not_of(' ') + 1);
+    };
+    EXPECT_EQ(text(39), " magnifier");
+    EXPECT_EQ(text(38), "routine _gLineBres");
+    EXPECT_EQ(text(37), o.inspector[1]);
+    EXPECT_EQ(text(36), o.inspector[0]);
+
+    type(m, aids, "\x1bOQ");  // F2
+    const Overlay withHelp = aids.overlay(m, Clock::now());
+    ASSERT_FALSE(withHelp.help.empty());
+    terminal::drawOverlay(cells, 100, 40, withHelp, "", cursor);
+    std::string screen;
+    for (int r = 0; r < 40; ++r) screen += text(r) + "\n";
+    for (const KeyBinding& b : keyTable()) EXPECT_NE(screen.find(b.what), std::string::npos) << b.keyName;
+    EXPECT_TRUE(queued(m).empty()) << "F2 and F3 reached the program";
+}
+
 // The status line over a picture, painted and taken away again, through a
 // model of the terminal: it covers the bottom row only while it stands.
 TEST(TeachingAids, TheStatusLineLeavesNoTraceWhenItGoes) {

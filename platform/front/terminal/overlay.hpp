@@ -6,6 +6,7 @@
 #pragma once
 
 #include <algorithm>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -42,10 +43,12 @@ inline void drawOverlay(std::vector<TermCell>& cells, int cols, int rows, const 
                         CursorPlace& cursor) {
     if (cols <= 0 || rows <= 0) return;
     drawStatusLine(cells, cols, rows, status, cursor);
-    // Details stand just above the status line, the last one lowest.
-    const int base = rows - 1 - int(o.details.size());
-    for (std::size_t i = 0; i < o.details.size(); ++i)
-        if (base + int(i) >= 0) drawLine(cells, cols, base + int(i), 0, cols, o.details[i], 0xFFFFFF, 0x000080);
+    // The inspector and the details stand just above the status line, the last one lowest.
+    std::vector<std::string> lines = o.inspector;
+    lines.insert(lines.end(), o.details.begin(), o.details.end());
+    const int base = rows - 1 - int(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (base + int(i) >= 0) drawLine(cells, cols, base + int(i), 0, cols, lines[i], 0xFFFFFF, 0x000080);
     if (o.help.empty()) return;
     int width = 0;
     for (const std::string& line : o.help) width = std::max(width, int(line.size()) + 2);

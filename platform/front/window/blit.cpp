@@ -5,7 +5,7 @@
 
 namespace velmora::window {
 
-void Blit::show(const RgbFrame& frame, bool whole, Panel& panel) {
+void Blit::show(const RgbFrame& frame, bool whole, std::span<Panel> panels) {
     if (!surface_ && !(surface_ = SDL_GetWindowSurface(window_))) {
         if (!surfaceLost_) std::fprintf(stderr, "velmora: window: cannot draw: %s\n", SDL_GetError());
         surfaceLost_ = true;
@@ -43,7 +43,7 @@ void Blit::show(const RgbFrame& frame, bool whole, Panel& panel) {
             r = end;
         }
     }
-    showPanel(buffer, pitch, s->w, s->h, to, frame, whole, panel);
+    showPanels(buffer, pitch, s->w, s->h, to, frame, whole, panels);
     if (!direct)
         for (const SDL_Rect& r : rects_)
             SDL_ConvertPixels(
@@ -54,19 +54,20 @@ void Blit::show(const RgbFrame& frame, bool whole, Panel& panel) {
     onShow_ = &frame;
 }
 
-// The magnifier over the picture just drawn: drawn again where picture
-// rows under it were redrawn or it changed, and where it was before it
-// moved or went, the picture put back.
-void Blit::showPanel(std::uint32_t* buffer, int pitch, int sw, int sh, const Rect& to, const RgbFrame& frame,
-                     bool whole, Panel& panel) {
+// The panels over the picture just drawn: first the picture put back where
+// a panel was before it moved or went, then each panel drawn again where
+// picture rows under it were redrawn or it changed.
+void Blit::showPanels(std::uint32_t* buffer, int pitch, int sw, int sh, const Rect& to, const RgbFrame& frame,
+                      bool whole, std::span<Panel> panels) {
     auto clipped = [&](const Rect& r) {
         const int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
         const int x1 = std::min(r.x + r.w, sw), y1 = std::min(r.y + r.h, sh);
         return x1 > x0 && y1 > y0 ? Rect{x0, y0, x1 - x0, y1 - y0} : Rect{};
     };
-    const Rect was = clipped(panelShownAt_), now = clipped(panel.rect);
-    const bool moved = !(panel.rect == panelShownAt_);
-    if (!whole && moved && was.w) {
+    shownAt_.resize(panels.size());
+    for (std::size_t i = 0; i < panels.size(); ++i) {
+        const Rect was = clipped(shownAt_[i]);
+        if (whole || panels[i].rect == shownAt_[i] || !was.w) continue;
         for (int y = was.y; y < was.y + was.h; ++y) std::fill_n(buffer + std::size_t(y) * pitch + was.x, was.w, 0u);
         int top = was.y, bottom = was.y + was.h;
         const int y0 = std::max(was.y, to.y), y1 = std::min(was.y + was.h, to.y + to.h);
@@ -78,25 +79,29 @@ void Blit::showPanel(std::uint32_t* buffer, int pitch, int sw, int sh, const Rec
         }
         rects_.push_back({0, top, sw, bottom - top});
     }
-    if (now.w) {
-        bool redraw = whole || panel.changed;
-        for (const SDL_Rect& r : rects_)
-            redraw = redraw || (r.x < now.x + now.w && now.x < r.x + r.w && r.y < now.y + now.h && now.y < r.y + r.h);
-        if (redraw) {
-            const Rect& o = panel.rect;
-            for (int y = now.y; y < now.y + now.h; ++y)
-                std::copy_n(&panel.pixels[std::size_t(y - o.y) * o.w + (now.x - o.x)], now.w,
-                            buffer + std::size_t(y) * pitch + now.x);
-            rects_.push_back({now.x, now.y, now.w, now.h});
+    for (std::size_t i = 0; i < panels.size(); ++i) {
+        Panel& panel = panels[i];
+        const Rect now = clipped(panel.rect);
+        if (now.w) {
+            bool redraw = whole || panel.changed;
+            for (const SDL_Rect& r : rects_)
+                redraw = redraw || (r.x < now.x + now.w && now.x < r.x + r.w && r.y < now.y + now.h && now.y < r.y + r.h);
+            if (redraw) {
+                const Rect& o = panel.rect;
+                for (int y = now.y; y < now.y + now.h; ++y)
+                    std::copy_n(&panel.pixels[std::size_t(y - o.y) * o.w + (now.x - o.x)], now.w,
+                                buffer + std::size_t(y) * pitch + now.x);
+                rects_.push_back({now.x, now.y, now.w, now.h});
+            }
         }
+        shownAt_[i] = panel.rect;
+        panel.changed = false;
     }
-    panelShownAt_ = panel.rect;
-    panel.changed = false;
 }
 
-void Blit::redrawWhole(Panel& panel) {
+void Blit::redrawWhole(std::span<Panel> panels) {
     surface_ = nullptr;
-    if (onShow_) show(*onShow_, true, panel);
+    if (onShow_) show(*onShow_, true, panels);
 }
 
 void Blit::exposed() {

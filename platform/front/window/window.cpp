@@ -91,7 +91,7 @@ public:
         const auto now = std::chrono::steady_clock::now();
         const Overlay overlay = aids_.overlay(m, now);
         updatePanel(m, overlay);
-        if (&frame != blit_.onShow() || overlay_.panel().changed) blit_.show(frame, false, overlay_.panel());
+        if (&frame != blit_.onShow() || panelsChanged()) blit_.show(frame, false, overlay_.panels());
         const bool hide = m.mouse().visible() && m.mode() != VideoMode::Text80x25;
         if (hide != hostPointerHidden_) {
             SDL_ShowCursor(hide ? SDL_DISABLE : SDL_ENABLE);
@@ -127,10 +127,11 @@ public:
     void close(Machine&) override { release(); }
 
 private:
-    // The help panel or the magnifier, for the pixel under the pointer.
+    // The help panel or the magnifier (for the pixel under the pointer), and the details.
     void updatePanel(const Machine& m, const Overlay& overlay) {
         int ww = 0, wh = 0;
-        if (aids_.magnifierOn() || !overlay.help.empty()) SDL_GetWindowSize(window_, &ww, &wh);
+        if (aids_.magnifierOn() || !overlay.help.empty() || !overlay.details.empty())
+            SDL_GetWindowSize(window_, &ww, &wh);
         // The panel goes in the surface's pixels, the pointer comes in the
         // window's; the two differ only on high-density displays.
         const int sw = blit_.surfaceWidth() ? blit_.surfaceWidth() : ww;
@@ -139,8 +140,14 @@ private:
         const auto [pw, ph] = modeSize(m.mode());
         const window::Pixel p = window::pixelUnder(letterbox(ww, wh), px, py, pw, ph);
         aids_.pointAt(p.x, p.y);
-        overlay_.update(m, overlay.help, aids_.magnifierOn(), p.x, p.y, sw, sh, ww ? px * sw / ww : 0,
+        overlay_.update(m, overlay, aids_.magnifierOn(), p.x, p.y, sw, sh, ww ? px * sw / ww : 0,
                         wh ? py * sh / wh : 0);
+    }
+
+    bool panelsChanged() {
+        for (const window::Panel& p : overlay_.panels())
+            if (p.changed) return true;
+        return false;
     }
 
     void handle(Machine& m, const SDL_Event& e) {
@@ -148,7 +155,7 @@ private:
         case SDL_QUIT: std::exit(0);
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) std::exit(0);
-            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) blit_.redrawWhole(overlay_.panel());
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) blit_.redrawWhole(overlay_.panels());
             else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) blit_.exposed();
             break;
         case SDL_KEYDOWN: key(m, e.key); break;
@@ -216,7 +223,7 @@ private:
     void toggleFullScreen() {
         const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
         SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-        blit_.redrawWhole(overlay_.panel());
+        blit_.redrawWhole(overlay_.panels());
     }
 
     void updateTitle(const Machine& m) { updateTitle(m, aids_.statusLine(m, std::chrono::steady_clock::now(), 1 << 20)); }
@@ -246,7 +253,7 @@ private:
     ScreenChanges changes_;
     RgbFrame composed_[2];  // the screen with the cursor off, on (width 0: not yet)
     RgbFrame shown_;        // what the window shows, once composed_ is made anew
-    window::OverlayPanel overlay_;
+    window::OverlayPanels overlay_;
     TeachingAids aids_;
     RealTime lastLook_{};  // when pending events were last taken
     bool hostPointerHidden_ = false;

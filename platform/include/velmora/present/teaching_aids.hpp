@@ -58,9 +58,10 @@ std::string startHint();
 
 // What a front end draws over (or beside) the picture.
 struct Overlay {
-    std::string status;                // what the machine is doing; empty: nothing to say
-    std::vector<std::string> details;  // more lines under it, in order (the inspector, a routine's state, ...)
-    std::vector<std::string> help;     // the key table, while help is open
+    std::string status;                  // what the machine is doing; empty: nothing to say
+    std::vector<std::string> inspector;  // with the magnifier on: what the pixel under the pointer holds
+    std::vector<std::string> details;    // more lines from other aids (addDetails), in order
+    std::vector<std::string> help;       // the key table, while help is open
     bool operator==(const Overlay&) const = default;
 };
 
