@@ -233,8 +233,17 @@ TEST(TerminalInTmux, TheMouseHoversAndClicks) {
     TmuxPane pane("mouse", LESSONS_PROGRAM, LESSONS_TEXT);
     auto picture = [&] { return pane.tmux("capture-pane -p -e -t t"); };
     ASSERT_TRUE(pane.waitFor([&] { return picture().find("48;2;") != std::string::npos; }, 60)) << pane.screen();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the menu's first frames
-    const std::string before = picture();
+    // The menu drawn and standing: two looks in a row that agree.
+    std::string before;
+    ASSERT_TRUE(pane.waitFor(
+        [&] {
+            const std::string now = picture();
+            const bool standing = now == before;
+            before = now;
+            return standing;
+        },
+        20))
+        << pane.screen();
     pane.tmux("send-keys -t t -H 1b 5b 3c 33 35 3b 34 31 3b 33 30 4d");  // ESC [ < 35;41;30 M: motion, no button
     EXPECT_TRUE(pane.waitFor([&] { return picture() != before; }, 20)) << "the hover changed nothing";
     EXPECT_TRUE(pane.ending().empty());
