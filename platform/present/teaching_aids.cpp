@@ -32,6 +32,8 @@ std::size_t characters(std::string_view utf8) {
     return n;
 }
 
+static_assert(TeachingAids::fastestFiniteSpeed == Machine::defaultSpeed << 10);
+
 std::uint32_t slower(std::uint32_t speed) {
     if (speed == Machine::unlimitedSpeed) return TeachingAids::fastestFiniteSpeed;
     return speed > 1 ? speed / 2 : 1;

@@ -97,7 +97,7 @@ public:
             SDL_ShowCursor(hide ? SDL_DISABLE : SDL_ENABLE);
             hostPointerHidden_ = hide;
         }
-        updateTitle(m, overlay.status);
+        updateTitle(overlay.status);
     }
 
     void pump(Machine& m) override {
@@ -226,8 +226,8 @@ private:
         blit_.redrawWhole(overlay_.panels());
     }
 
-    void updateTitle(const Machine& m) { updateTitle(m, aids_.statusLine(m, std::chrono::steady_clock::now(), 1 << 20)); }
-    void updateTitle(const Machine&, const std::string& status) {
+    void updateTitle(const Machine& m) { updateTitle(aids_.statusLine(m, std::chrono::steady_clock::now(), 1 << 20)); }
+    void updateTitle(const std::string& status) {
         // Plain ASCII: SDL hands X11 titles over in the C library's locale, which
         // is "C" for our programs, and non-ASCII titles come out garbled.
         std::string title = "Velmora - " + programName();

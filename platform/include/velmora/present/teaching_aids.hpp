@@ -69,8 +69,9 @@ class TeachingAids {
 public:
     using Clock = std::chrono::steady_clock;
     static constexpr auto noticeTime = std::chrono::seconds(4);
-    // Ctrl of slower from unlimited lands here, and faster from here is
-    // unlimited: at this speed a whole picture appears within a frame or two.
+    // Slower from unlimited lands here, and faster from here is unlimited:
+    // at this speed (the default's 1024 times) a whole picture appears
+    // within a frame or two.
     static constexpr std::uint32_t fastestFiniteSpeed = 6100u << 10;
 
     explicit TeachingAids(std::filesystem::path folder = ".");
