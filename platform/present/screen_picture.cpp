@@ -44,34 +44,65 @@ ModeSize modeSize(VideoMode mode) {
     return {640, 400};
 }
 
-void screenImage(const Machine& m, IndexedImage& img, bool cursor) {
-    const ModeSize size = modeSize(m.mode());
-    img.width = size.width, img.height = size.height;
-    img.pixels.resize(std::size_t(size.width) * size.height);
+namespace {
+
+// The one renderer: each pixel of the current mode as colours[its index],
+// into `out` (modeSize() of the mode). An indexed image passes the indices
+// through; a colour frame passes each index's colour.
+template <class Pixel>
+void render(const Machine& m, Pixel* out, const Pixel (&colours)[256], bool cursor) {
     switch (m.mode()) {
-    case VideoMode::Mode13h:
-        std::copy_n(m.displayMemory().begin(), 64000, img.pixels.begin());
-        paletteOf(m.registers().all(), img.palette);
+    case VideoMode::Mode13h: {
+        const std::uint8_t* memory = m.displayMemory().data();
+        for (int i = 0; i < 64000; ++i) out[i] = colours[memory[i]];
         break;
-    case VideoMode::Vga640x480:
-        std::copy(m.vga640().begin(), m.vga640().end(), img.pixels.begin());
-        paletteOf(m.palette16(), img.palette);
+    }
+    case VideoMode::Vga640x480: {
+        const std::vector<std::uint8_t>& memory = m.vga640();
+        for (std::size_t i = 0; i < memory.size(); ++i) out[i] = colours[memory[i] & 0x0F];
         break;
+    }
     case VideoMode::Text80x25: {
-        paletteOf(defaultTextPalette(), img.palette);
         const TextScreen& t = m.text();
         for (int r = 0; r < TextScreen::rows; ++r)
             for (int c = 0; c < TextScreen::cols; ++c) {
                 const Cell& cell = t.cell(r, c);
+                const Pixel fg = colours[ink(cell)], bg = colours[paper(cell)];
                 for (int line = 0; line < 16; ++line) {
                     const std::uint8_t bits = glyphBits(t, r, c, line, cursor);
-                    std::uint8_t* row = &img.pixels[std::size_t(r * 16 + line) * 640 + c * 8];
-                    for (int x = 0; x < 8; ++x) row[x] = (bits & (0x80 >> x)) ? ink(cell) : paper(cell);
+                    Pixel* row = out + std::size_t(r * 16 + line) * 640 + c * 8;
+                    for (int x = 0; x < 8; ++x) row[x] = (bits & (0x80 >> x)) ? fg : bg;
                 }
             }
         break;
     }
     }
+}
+
+// The 8-bit palette of the current mode.
+void paletteNow(const Machine& m, std::vector<std::array<std::uint8_t, 3>>& palette) {
+    switch (m.mode()) {
+    case VideoMode::Mode13h: paletteOf(m.registers().all(), palette); break;
+    case VideoMode::Vga640x480: paletteOf(m.palette16(), palette); break;
+    case VideoMode::Text80x25: paletteOf(defaultTextPalette(), palette); break;
+    }
+}
+
+}  // namespace
+
+void screenImage(const Machine& m, IndexedImage& img, bool cursor) {
+    static const auto identity = [] {
+        struct Table {
+            std::uint8_t at[256];
+        } t{};
+        for (int i = 0; i < 256; ++i) t.at[i] = std::uint8_t(i);
+        return t;
+    }();
+    const ModeSize size = modeSize(m.mode());
+    img.width = size.width, img.height = size.height;
+    img.pixels.resize(std::size_t(size.width) * size.height);
+    paletteNow(m, img.palette);
+    render(m, img.pixels.data(), identity.at, cursor);
 }
 
 IndexedImage screenImage(const Machine& m) {
@@ -91,15 +122,15 @@ void drawPointer(RgbFrame& frame, int x, int y) {
 }
 
 void composeFrame(const Machine& m, RgbFrame& frame, bool cursorOn) {
-    thread_local IndexedImage img;
-    screenImage(m, img, cursorOn);
-    std::uint32_t lut[256] = {};
-    for (std::size_t i = 0; i < img.palette.size(); ++i)
-        lut[i] = std::uint32_t(img.palette[i][0]) << 16 | std::uint32_t(img.palette[i][1]) << 8 | img.palette[i][2];
-    const std::uint8_t mask = img.palette.size() == 256 ? 0xFF : 0x0F;
-    frame.width = img.width, frame.height = img.height;
-    frame.pixels.resize(img.pixels.size());
-    for (std::size_t i = 0; i < img.pixels.size(); ++i) frame.pixels[i] = lut[img.pixels[i] & mask];
+    thread_local std::vector<std::array<std::uint8_t, 3>> palette;
+    paletteNow(m, palette);
+    std::uint32_t colours[256] = {};
+    for (std::size_t i = 0; i < palette.size(); ++i)
+        colours[i] = std::uint32_t(palette[i][0]) << 16 | std::uint32_t(palette[i][1]) << 8 | palette[i][2];
+    const ModeSize size = modeSize(m.mode());
+    frame.width = size.width, frame.height = size.height;
+    frame.pixels.resize(std::size_t(size.width) * size.height);
+    render(m, frame.pixels.data(), colours, cursorOn);
     const MouseDriver& mouse = m.mouse();
     if (mouse.visible() && m.mode() != VideoMode::Text80x25) drawPointer(frame, mouse.x(), mouse.y());
 }
