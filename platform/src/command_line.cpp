@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "velmora/present/teaching_aids.hpp"
+
 #ifndef VELMORA_VERSION
 #define VELMORA_VERSION "unknown"
 #endif
@@ -12,12 +14,19 @@ namespace velmora {
 
 namespace {
 
-// The keys of the pause, step, record and screenshot aids are the front
-// ends' and may change; --help only says where they are listed.
-constexpr std::string_view teachingAidKeys =
-    "  Teaching aids (pause, single steps, recording, screenshots, speed) have keys\n"
-    "  of their own, which the program never sees. The on-screen help lists them;\n"
-    "  the hint shown when a run starts names the key that opens it.\n";
+// The teaching aids' keys, from the one key table the front ends use.
+std::string teachingAidKeys() {
+    std::string s = "  Keys of the machine, which the program never sees (the on-screen help, ";
+    s += keyNameOf(Command::Help);
+    s += ",\n  lists them too):\n";
+    for (const KeyBinding& b : keyTable()) {
+        char line[96];
+        std::snprintf(line, sizeof line, "    %-6s %s\n", b.keyName, b.what);
+        s += line;
+    }
+    s += "    Ctrl+C ends the program\n";
+    return s;
+}
 
 constexpr std::string_view settings =
     "Settings (environment variables, all optional):\n"
@@ -32,8 +41,11 @@ constexpr std::string_view settings =
     "                        every key wait, before every mode switch and at the end\n"
     "  VELMORA_RECORD=FILE   record the screen as an animated GIF\n"
     "  VELMORA_RECORD_SPAN=FROM-TO\n"
-    "                        record only those seconds of machine time, e.g. 2-5\n"
-    "  VELMORA_TIMING=1      report the start-up time and the clock's drift\n";
+    "                        record only those seconds of machine time, e.g. 2-5;\n"
+    "                        2- or 2-inf: from 2 s to the end\n"
+    "  VELMORA_TIMING=1      report the start-up time and the clock's drift\n"
+    "  A bad setting is named on standard error and the program ends with status 2\n"
+    "  before anything opens.\n";
 
 constexpr std::string_view commonFiles =
     "  Screenshots and recordings made with the teaching-aid keys go into the\n"
@@ -56,7 +68,7 @@ std::string helpText(const ProgramInfo& program, std::string_view invokedAs) {
     s += settings;
     s += "\nKeys:\n";
     s += program.keys;
-    s += teachingAidKeys;
+    s += teachingAidKeys();
     s += "\nFiles:\n";
     s += program.files;
     s += commonFiles;

@@ -123,7 +123,10 @@ void GifRecorder::picture(const RgbFrame& image, std::int64_t t) {
     add(t);
 }
 
-void GifRecorder::frame(const Machine& m, std::int64_t t) { picture(screenImage(m), t); }
+void GifRecorder::frame(const Machine& m, std::int64_t t) {
+    screenImage(m, screen_);
+    picture(screen_, t);
+}
 
 void GifRecorder::fit(int pictureWidth) {
     if (width_ == 0) {

@@ -29,6 +29,11 @@ void Machine::stepFrame() {
     stepBudget_ = 1 << 30;
 }
 
+void Machine::fastForward() {
+    fastForward_ = true;
+    if (paused_) resume();
+}
+
 void Machine::setTracing(bool on) {
     tracing_ = on;
     if (!on) lastWrites_.clear();
@@ -67,7 +72,7 @@ PixelInfo Machine::inspect(int x, int y) const {
     switch (mode_) {
     case VideoMode::Mode13h:
         p.offset = (x + 320 * y) & 0xFFFF;
-        p.index = window_[p.offset];
+        p.index = memory_[p.offset];
         p.colour = regs_[p.index];
         break;
     case VideoMode::Vga640x480:

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "velmora/present/teaching_aids.hpp"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -53,15 +55,16 @@ std::vector<std::string> programs() {
     return p;
 }
 
-// Every VELMORA_ setting that the platform reads, found in its sources, so a
-// new setting cannot be left out of the help.
+// Every VELMORA_ setting that the platform reads (each named once, as a
+// string of its own, where the settings are read), found in its sources, so
+// a new setting cannot be left out of the help.
 std::set<std::string> settingsRead() {
     std::set<std::string> names;
-    const std::regex read(R"re((getenv|env)\("(VELMORA_[A-Z_]+)"\))re");
+    const std::regex read(R"re("(VELMORA_[A-Z_]+)")re");
     for (const auto& e : fs::recursive_directory_iterator(PLATFORM_SOURCES)) {
         if (!e.is_regular_file() || e.path().extension() != ".cpp") continue;
         const std::string text = slurp(e.path());
-        for (std::sregex_iterator i(text.begin(), text.end(), read), end; i != end; ++i) names.insert((*i)[2]);
+        for (std::sregex_iterator i(text.begin(), text.end(), read), end; i != end; ++i) names.insert((*i)[1]);
     }
     return names;
 }
@@ -80,6 +83,15 @@ TEST(CommandLine, HelpSaysWhatTheProgramIsItsSettingsKeysAndFiles) {
         for (const auto& s : settings) EXPECT_NE(r.out.find(s), std::string::npos) << s;
         for (const char* part : {"\nKeys:\n", "on-screen help", "\nFiles:\n", "current folder"})
             EXPECT_NE(r.out.find(part), std::string::npos) << part;
+        // The machine's keys as the one key table has them: each key on the
+        // line that says what it does.
+        for (const velmora::KeyBinding& b : velmora::keyTable()) {
+            const std::size_t at = r.out.find(b.what);
+            ASSERT_NE(at, std::string::npos) << b.keyName;
+            const std::size_t start = r.out.rfind('\n', at) + 1;
+            const std::string line = r.out.substr(start, at - start);
+            EXPECT_EQ(line.substr(line.find_first_not_of(' '), std::string_view(b.keyName).size()), b.keyName) << line;
+        }
         std::istringstream lines(r.out);
         for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
         EXPECT_EQ(run(p, "-h").out, r.out);

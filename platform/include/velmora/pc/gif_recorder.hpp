@@ -19,8 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "velmora/pc/frame.hpp"
-#include "velmora/pc/snapshot.hpp"
+#include "velmora/present/screen_picture.hpp"
 
 namespace velmora {
 
@@ -68,6 +67,7 @@ private:
     void* gif_ = nullptr;
     std::string path_;
     int width_ = 0, height_ = 0;
+    IndexedImage screen_;  // the machine's screen picture, kept between frames
     Canvas latest_;   // the newest picture
     Canvas current_;  // the frame that stands, not yet written
     Canvas shown_;    // what a viewer shows after the frames written so far
