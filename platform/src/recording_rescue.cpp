@@ -18,6 +18,7 @@ std::atomic<int> rescueFd{-1};
 std::atomic<off_t> committedBytes{0};
 std::atomic<int> committedFrames{0};
 char rescuePath[4096];
+char scratchPath[4096];
 std::atomic<void (*)()> hostRestore{nullptr};
 
 struct sigaction previous[std::size(endingSignals)];
@@ -46,6 +47,7 @@ void sayNumber(int n) {
 void finishNow() {
     const int fd = rescueFd.exchange(-1);
     if (fd < 0) return;
+    if (scratchPath[0]) ::unlink(scratchPath);
     if (void (*restore)() = hostRestore.load()) restore();
     const int frames = committedFrames.load();
     if (frames > 0) {
@@ -84,6 +86,28 @@ void onEndingSignal(int sig) {
     errno = e;
 }
 
+// The ending signals wait while the rescue's state is changed by more than
+// one store.
+class EndingSignalsHeld {
+public:
+    EndingSignalsHeld() {
+        sigset_t ending;
+        sigemptyset(&ending);
+        for (int sig : endingSignals) sigaddset(&ending, sig);
+        ::sigprocmask(SIG_BLOCK, &ending, &before_);
+    }
+    ~EndingSignalsHeld() {
+        const int e = errno;
+        ::sigprocmask(SIG_SETMASK, &before_, nullptr);
+        errno = e;
+    }
+    EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+    EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+private:
+    sigset_t before_;
+};
+
 // Installed once, at the first recording, and kept: removing them later
 // would also remove whatever was installed over them since.
 void installHandlers() {
@@ -107,6 +131,7 @@ void installHandlers() {
 void armRecordingRescue(int fd, const char* path) {
     std::strncpy(rescuePath, path, sizeof rescuePath - 1);
     rescuePath[sizeof rescuePath - 1] = 0;
+    scratchPath[0] = 0;
     committedBytes = 0;
     committedFrames = 0;
     installHandlers();
@@ -121,5 +146,21 @@ void commitRecording(off_t offset, int frames) {
 void disarmRecordingRescue() { rescueFd = -1; }
 
 void setHostRestore(void (*restore)()) { hostRestore = restore; }
+
+void setRecordingScratch(const char* scratch) {
+    const EndingSignalsHeld held;
+    std::strncpy(scratchPath, scratch ? scratch : "", sizeof scratchPath - 1);
+    scratchPath[sizeof scratchPath - 1] = 0;
+}
+
+bool replaceRecording(int fd, off_t offset, int frames) {
+    const EndingSignalsHeld held;
+    if (!scratchPath[0] || ::rename(scratchPath, rescuePath) != 0) return false;
+    scratchPath[0] = 0;
+    committedBytes = offset;
+    committedFrames = frames;
+    rescueFd = fd;
+    return true;
+}
 
 }  // namespace velmora
