@@ -1,4 +1,7 @@
 // The machine's teaching aids: pause, single-step and the pixel inspector.
+#include <algorithm>
+
+#include "velmora/pc/gif_recorder.hpp"
 #include "velmora/pc/machine.hpp"
 
 namespace velmora {
@@ -28,7 +31,7 @@ void Machine::resume() {
 
 // Writes taken back come first, one a step; then the program runs again.
 void Machine::stepPixels(int n) {
-    while (n > 0 && history_.redo(window_, regs_)) --n;
+    while (n > 0 && history_.redo(memory_, regs_)) --n;
     stepBudget_ += n;
 }
 
@@ -36,6 +39,11 @@ void Machine::stepFrame() {
     replayAll();
     stepToFrame_ = true;
     stepBudget_ = 1 << 30;
+}
+
+void Machine::fastForward() {
+    fastForward_ = true;
+    if (paused_) resume();
 }
 
 void Machine::setTracing(bool on) {
@@ -47,6 +55,11 @@ void Machine::setTracing(bool on) {
 // The program's thread stands here while the machine is paused; the front
 // end keeps showing the picture and taking its keys.
 void Machine::holdWhilePaused() {
+    const bool holding = paused_ && stepBudget_ == 0;
+    const auto heldFrom = std::chrono::steady_clock::now();
+    // A recording shows where each step stopped, for as long as it stood
+    // (at least a frame's minimum), though machine time stands still.
+    if (holding && gif_) gif_->frame(*this, recordingTime());
     while (paused_ && stepBudget_ == 0) {
         if (onHold) {
             onHold(*this);
@@ -57,14 +70,18 @@ void Machine::holdWhilePaused() {
             if (!front_->realTime()) break;  // headless: nobody could resume it
         }
     }
+    if (holding && gif_) {
+        const auto held = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - heldFrom);
+        recordingHeld_ += std::max<std::int64_t>(held.count(), GifRecorder::minimumDelay * 10'000'000);
+    }
     machineBase_ = clock_.now();
     realBase_ = std::chrono::steady_clock::now();
 }
 
-bool Machine::stepBack() { return paused_ && history_.undo(window_, regs_); }
+bool Machine::stepBack() { return paused_ && history_.undo(memory_, regs_); }
 
 void Machine::replayAll() {
-    while (history_.redo(window_, regs_)) {
+    while (history_.redo(memory_, regs_)) {
     }
 }
 
@@ -85,7 +102,7 @@ PixelInfo Machine::inspect(int x, int y) const {
     switch (mode_) {
     case VideoMode::Mode13h:
         p.offset = (x + 320 * y) & 0xFFFF;
-        p.index = window_[p.offset];
+        p.index = memory_[p.offset];
         p.colour = regs_[p.index];
         break;
     case VideoMode::Vga640x480:

@@ -1,3 +1,6 @@
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "velmora/pc/step_table.hpp"
 
 #include <array>
@@ -36,8 +39,11 @@ void putField(std::string& line, std::string_view text) {
 
 std::unique_ptr<StepTable> StepTable::open(const std::string& path, std::string* error, std::int64_t fromNs,
                                            std::int64_t toNs) {
-    std::FILE* f = std::fopen(path.c_str(), "w");
+    // Never through a symbolic link, like the recording.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    std::FILE* f = fd < 0 ? nullptr : ::fdopen(fd, "w");
     if (!f) {
+        if (fd >= 0) ::close(fd);
         if (error) *error = "cannot write the step table " + path + ": " + std::strerror(errno);
         return nullptr;
     }

@@ -22,7 +22,7 @@ struct MachineState {
     ColourRegisters::Latches latches;
     bool operator==(const MachineState&) const = default;
 };
-MachineState stateOf(const Machine& m) { return {m.windowBytes(), m.registers().all(), m.registers().latches()}; }
+MachineState stateOf(const Machine& m) { return {m.displayMemory(), m.registers().all(), m.registers().latches()}; }
 
 struct Outcome {
     std::string table;  // the whole step table of the run
