@@ -56,7 +56,8 @@ TEST(Settings, GoodSettingsAreReadIntoOneValue) {
     Settings s;
     std::string error;
     ASSERT_TRUE(read({{"VELMORA_DISPLAY", "headless"}, {"VELMORA_SPEED", "max"}, {"VELMORA_RECORD", "x.gif"},
-                      {"VELMORA_RECORD_SPAN", "1-"}, {"VELMORA_TIMING", "1"}},
+                      {"VELMORA_RECORD_SPAN", "1-"}, {"VELMORA_TIMING", "1"}, {"VELMORA_TRACE", "t.csv"},
+                      {"VELMORA_TRACE_SPAN", "2-3.5"}},
                      s, error))
         << error;
     EXPECT_EQ(s.display, Settings::Display::Headless);
@@ -65,6 +66,9 @@ TEST(Settings, GoodSettingsAreReadIntoOneValue) {
     EXPECT_EQ(s.recordFrom, 1'000'000'000);
     EXPECT_EQ(s.recordTo, INT64_MAX);
     EXPECT_TRUE(s.timing);
+    EXPECT_EQ(s.tracePath, "t.csv");
+    EXPECT_EQ(s.traceFrom, 2'000'000'000);
+    EXPECT_EQ(s.traceTo, 3'500'000'000);
     ASSERT_TRUE(read({}, s, error));
     EXPECT_EQ(s.display, Settings::Display::Choose);
     EXPECT_EQ(s.speed, 6100u);
@@ -75,6 +79,7 @@ TEST(Settings, ABadSettingIsNamedInOneLine) {
         {"VELMORA_DISPLAY", "tv"},        {"VELMORA_SPEED", "0"},           {"VELMORA_SPEED", "-5"},
         {"VELMORA_SPEED", "fast"},        {"VELMORA_SPEED", "100000001"},   {"VELMORA_INPUT", "/nonexistent/script"},
         {"VELMORA_RECORD", "/nonexistent/x.gif"}, {"VELMORA_RECORD_SPAN", "5-2"}, {"VELMORA_SNAPSHOTS", "/proc/version"},
+        {"VELMORA_TRACE", "/nonexistent/t.csv"}, {"VELMORA_TRACE_SPAN", "abc"},
     };
     for (const auto& [name, value] : cases) {
         SCOPED_TRACE(std::string(name) + "=" + value);

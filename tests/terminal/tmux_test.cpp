@@ -417,6 +417,7 @@ TEST(TerminalInTmux, ABadSettingLeavesTheTerminalAsItWas) {
         {"speed", "VELMORA_SPEED=fast"},
         {"input", "VELMORA_INPUT=/nonexistent/script"},
         {"snapshots", "VELMORA_SNAPSHOTS=/proc/version"},
+        {"trace", "VELMORA_TRACE=/nonexistent/steps.csv"},
     };
     for (const auto& [name, settings] : cases) {
         SCOPED_TRACE(settings);
