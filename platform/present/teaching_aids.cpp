@@ -15,15 +15,16 @@ namespace {
 
 using enum Command;
 
-constexpr std::array<KeyBinding, 10> bindings{{
+constexpr std::array<KeyBinding, 11> bindings{{
     {ExtendedKey::F2, Help, "F2", "this help on / off"},
     {ExtendedKey::F5, PauseOrResume, "F5", "pause / resume"},
     {ExtendedKey::F6, StepPixel, "F6", "step one pixel write (pauses first)"},
+    {ExtendedKey::Delete, StepBack, "Del", "step back one write (while paused)"},
     {ExtendedKey::F7, StepFrame, "F7", "step one frame (pauses first)"},
     {ExtendedKey::F8, FastForward, "F8", "fast-forward to the next key wait"},
     {ExtendedKey::PageDown, Slower, "PgDn", "slower (half the pixels a frame)"},
     {ExtendedKey::PageUp, Faster, "PgUp", "faster (twice the pixels a frame)"},
-    {ExtendedKey::F3, Magnifier, "F3", "magnifier and inspector on / off"},
+    {ExtendedKey::F3, Magnifier, "F3", "magnifier, inspector and state panel on / off"},
     {ExtendedKey::F4, Screenshot, "F4", "screenshot (velmora-NNNN.png)"},
     {ExtendedKey::F9, Record, "F9", "record start / stop (velmora-NNNN.gif)"},
 }};
@@ -106,6 +107,14 @@ void TeachingAids::press(Command command, Machine& m, Clock::time_point now) {
         // From a running machine: stop just after its next pixel.
         if (m.paused()) m.stepPixels(1);
         else stop(m), m.stepPixels(1);
+        break;
+    case StepBack:
+        // The history begins with the pause: from a running machine this
+        // only stops it.
+        if (!m.paused()) stop(m);
+        else if (!m.stepBack())
+            notice(m.writesToReplay() ? "no earlier write: the pause began here" : "no earlier write to step back to",
+                   now);
         break;
     case StepFrame:
         stop(m);
@@ -207,7 +216,9 @@ std::string TeachingAids::pausedLine(const Machine& m, int width) const {
     auto fits = [&](const std::string& more) { return int(characters(line) + characters(more)) <= width; };
     if (fits(pixel)) line += pixel;
     const std::string resume = keyNameOf(PauseOrResume), step = keyNameOf(StepPixel), frame = keyNameOf(StepFrame);
-    for (const std::string& keys : {"   " + resume + " resume - " + step + " pixel - " + frame + " frame - " +
+    for (const std::string& keys : {"   " + resume + " resume - " + step + " pixel - " + keyNameOf(StepBack) +
+                                        " back - " + frame + " frame - " + keyNameOf(Help) + " help",
+                                    "   " + resume + " resume - " + step + " pixel - " + frame + " frame - " +
                                         keyNameOf(Help) + " help",
                                     "   " + resume + " resume - " + step + " pixel - " + frame + " frame",
                                     "   " + resume + " " + step + " " + frame})
@@ -236,6 +247,9 @@ Overlay TeachingAids::overlay(const Machine& m, Clock::time_point now) const {
         const Inspector i = inspectorAt(m, pointX_, pointY_);
         o.inspector = {i.heading, i.values};
     }
+    // With the magnifier, not with every pause: a paused picture stays the
+    // program's own until the student asks to look closer.
+    if (magnifier_) addStatePanel(m, o.details);
     for (const DetailSource& source : sources_) source(m, o.details);
     if (help_) {
         o.help.push_back("Keys of the machine (the program never sees them)");

@@ -31,7 +31,7 @@ void Machine::resume() {
 
 // Writes taken back come first, one a step; then the program runs again.
 void Machine::stepPixels(int n) {
-    while (n > 0 && history_.redo(memory_, regs_)) --n;
+    while (n > 0 && redoWrite()) --n;
     stepBudget_ += n;
 }
 
@@ -78,10 +78,29 @@ void Machine::holdWhilePaused() {
     realBase_ = std::chrono::steady_clock::now();
 }
 
-bool Machine::stepBack() { return paused_ && history_.undo(memory_, regs_); }
+// The last writes the magnifier marks follow the steps back and forward.
+bool Machine::stepBack() {
+    const WriteState* w = paused_ ? history_.current() : nullptr;
+    if (!w) return false;
+    const bool pixel = w->kind == WriteState::Pixel;
+    const int offset = w->offset;
+    if (!history_.undo(memory_, regs_)) return false;
+    if (pixel && !lastWrites_.empty() && lastWrites_.back() == offset) lastWrites_.pop_back();
+    return true;
+}
+
+bool Machine::redoWrite() {
+    if (!history_.redo(memory_, regs_)) return false;
+    const WriteState* w = history_.current();
+    if (w && w->kind == WriteState::Pixel && (tracing_ || paused_)) {
+        if (lastWrites_.size() == 64) lastWrites_.erase(lastWrites_.begin());
+        lastWrites_.push_back(std::uint16_t(w->offset));
+    }
+    return true;
+}
 
 void Machine::replayAll() {
-    while (history_.redo(memory_, regs_)) {
+    while (redoWrite()) {
     }
 }
 

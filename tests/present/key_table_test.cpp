@@ -81,7 +81,7 @@ const Key keys[] = {
     {"F7", "\x1b[18~", SDL_KEY(F7)},       {"F8", "\x1b[19~", SDL_KEY(F8)},       {"F9", "\x1b[20~", SDL_KEY(F9)},
     {"F10", "\x1b[21~", SDL_KEY(F10)},     {"F11", "\x1b[23~", SDL_KEY(F11)},     {"F12", "\x1b[24~", SDL_KEY(F12)},
     {"PgUp", "\x1b[5~", SDL_KEY(PAGEUP)},  {"PgDn", "\x1b[6~", SDL_KEY(PAGEDOWN)}, {"Home", "\x1b[H", SDL_KEY(HOME)},
-    {"Up", "\x1b[A", SDL_KEY(UP)},         {"Enter", "\r", SDL_KEY(RETURN)},
+    {"Up", "\x1b[A", SDL_KEY(UP)},         {"Enter", "\r", SDL_KEY(RETURN)},    {"Del", "\x1b[3~", SDL_KEY(DELETE)},
 };
 
 Outcome expected(const char* name) {
@@ -90,7 +90,7 @@ Outcome expected(const char* name) {
     o.speed = 6100;
     if (k == "F2") o.help = true;
     else if (k == "F3") o.magnifier = true;
-    else if (k == "F5" || k == "F6" || k == "F7") o.paused = true;
+    else if (k == "F5" || k == "F6" || k == "F7" || k == "Del") o.paused = true;
     else if (k == "F8") o.fastForwarding = true;
     else if (k == "F9") o.recording = true;
     else if (k == "PgUp") o.speed = 12200;
@@ -139,7 +139,7 @@ TEST_F(KeyTable, EveryCommandHasOneKeyAndTheHelpListsThemAll) {
         // Desktop terminals keep these for their help, menu and full screen.
         for (ExtendedKey kept : {ExtendedKey::F1, ExtendedKey::F10, ExtendedKey::F11}) EXPECT_NE(b.key, kept);
     }
-    EXPECT_EQ(seen.size(), 10u);
+    EXPECT_EQ(seen.size(), 11u);
     Machine& m = freshMachine();
     TeachingAids aids(dir_);
     aids.press(Command::Help, m, Clock::now());

@@ -109,6 +109,61 @@ TEST(TeachingAids, SteppingALineShowsEachPixelInTurnOnTheStatusLine) {
     m.resume();
 }
 
+// With the magnifier on, Del takes back the writes of the pause one by one
+// and F6 puts them back: the picture, the magnifier's last writes and the
+// state panel (the write, the pixel and Bresenham's p) return exactly to
+// what they were.
+TEST(TeachingAids, StepBackAndForwardReturnThePictureAndThePanel) {
+    Machine& m = freshMachine();
+    setMCGA();
+    _gPal(1, 63, 10, 5);
+    TeachingAids aids;
+    type(m, aids, "\x1bOR");  // F3: the magnifier, and the panel with it
+    auto panel = [&](const Machine& held) { return aids.overlay(held, Clock::now()).details; };
+    auto pixel = [&](int x, int y) { return m.displayMemory()[std::size_t(x + 320 * y)]; };
+    std::vector<std::vector<std::string>> seen;
+    m.onHold = [&](Machine& held) {
+        seen.push_back(panel(held));
+        if (seen.size() < 4) return type(held, aids, "\x1b[17~");  // F6
+        const auto memory = held.displayMemory();
+        const auto writes = held.lastWrites();
+        type(held, aids, "\x1b[3~\x1b[3~");  // Del Del
+        EXPECT_EQ(pixel(3, 1), 0);
+        EXPECT_EQ(pixel(2, 1), 0);
+        EXPECT_EQ(pixel(1, 0), 1);
+        EXPECT_EQ(held.lastWrites().back(), 1) << "the magnifier's newest is the write now last";
+        const std::vector<std::string> back = panel(held);
+        EXPECT_EQ(back, (std::vector<std::string>{seen[1][0], seen[1][1], seen[1][2],
+                                                  "stepped back 2 writes: F6 forward, F5 resume"}));
+        type(held, aids, "\x1b[3~\x1b[3~\x1b[3~");  // back past the first write of the pause
+        EXPECT_EQ(pixel(0, 0), 0);
+        EXPECT_TRUE(panel(held).empty());
+        EXPECT_NE(aids.statusLine(held, Clock::now(), 100).find("the pause began here"), std::string::npos);
+        type(held, aids, "\x1b[17~\x1b[17~\x1b[17~\x1b[17~");  // F6 x4: forward again, nothing run
+        EXPECT_EQ(held.displayMemory(), memory);
+        EXPECT_EQ(held.lastWrites(), writes);
+        EXPECT_EQ(panel(held), seen[3]);
+        type(held, aids, "\x1b[15~");  // F5
+    };
+    type(m, aids, "\x1b[15~");  // F5
+    _gLineBres(0, 0, 3, 1, 1);
+    m.onHold = nullptr;
+    ASSERT_EQ(seen.size(), 4u);
+    // p as worked by hand for dx 3, dy 1: 2dy - dx, then +2dy or +2(dy - dx).
+    const char* rows[][2] = {{"write 1: pixel (0,0)", "_gLineBres: x=0 y=0 p=-1"},
+                             {"write 2: pixel (1,0)", "_gLineBres: x=1 y=0 p=1 step=straight"},
+                             {"write 3: pixel (2,1)", "_gLineBres: x=2 y=1 p=-3 step=diagonal"},
+                             {"write 4: pixel (3,1)", "_gLineBres: x=3 y=1 p=-1 step=straight"}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        ASSERT_EQ(seen[i].size(), 3u);
+        EXPECT_EQ(seen[i][0], std::string(rows[i][0]) + ", index 1, register 1 = R63 G10 B5");
+        EXPECT_EQ(seen[i][1], rows[i][1]);
+        EXPECT_EQ(seen[i][2].rfind("  at kit/raster/lines.hpp:", 0), 0u) << seen[i][2];
+    }
+    EXPECT_FALSE(m.paused());
+    EXPECT_TRUE(panel(m).empty()) << "running: no panel";
+}
+
 TEST(TeachingAids, F9RecordsToTheFirstFreeNameAndSaysWhere) {
     const fs::path dir = fs::temp_directory_path() / ("velmora-aids-" + std::to_string(::getpid()));
     fs::remove_all(dir);

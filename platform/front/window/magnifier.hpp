@@ -1,7 +1,8 @@
 // The magnifier, a teaching aid of the window: the pixels around the pointer
 // zoomed with a grid, the pixel under the pointer outlined, the last pixel
-// writes marked (the newest brightest, so that single steps show the order in
-// which a routine puts its pixels down), and under the zoom the inspector:
+// writes marked (the newest brightest, and named in order under the zoom, so
+// that single steps show the order in which a routine puts its pixels down),
+// and under the zoom the inspector:
 // what the pixel under the pointer holds. It is drawn over a corner of the
 // window, never into the machine, so snapshots and recordings never see it.
 // No SDL here, so that all of it can be tested on its own.
@@ -38,6 +39,7 @@ struct Magnifier {
     int cell = 0;   // window pixels from one grid line to the next
     int textX = 0;  // the inspector's two lines, heading then values,
     int textY = 0;  // 16 pixels each
+    int textLines = 2;  // 3: the newest writes in words under them
     bool operator==(const Magnifier&) const = default;
 };
 
@@ -47,11 +49,14 @@ struct Magnifier {
 // lower window gets a smaller zoom.
 inline Magnifier placeMagnifier(int w, int h, int px, int py) {
     Magnifier g;
-    const int room = h / 2 - panelMargin - 3 * panelPadding - 2 * 16 - 1;
+    // The line of the newest writes where the window is tall enough for it.
+    const auto roomFor = [&](int lines) { return h / 2 - panelMargin - 3 * panelPadding - lines * 16 - 1; };
+    g.textLines = roomFor(3) / zoomSpan >= 3 ? 3 : 2;
+    const int room = roomFor(g.textLines);
     g.cell = std::clamp(room / zoomSpan, 3, largestCell);
     const int side = zoomSpan * g.cell + 1, textWidth = inspectorColumns * 8;
     const int pw = std::max(side, textWidth) + 2 * panelPadding;
-    const int ph = panelPadding + side + panelPadding + 2 * 16 + panelPadding;
+    const int ph = panelPadding + side + panelPadding + g.textLines * 16 + panelPadding;
     const int x = px < w / 2 ? w - panelMargin - pw : panelMargin;
     const int y = py < h / 2 ? h - panelMargin - ph : panelMargin;
     g.panel = {x, y, pw, ph};
@@ -75,6 +80,7 @@ struct MagnifierView {
     std::uint32_t colour[zoomSpan][zoomSpan];  // offPicture outside the picture
     int age[zoomSpan][zoomSpan];               // of the newest of the last writes there; -1: none
     Inspector text;
+    std::string order;  // the newest writes, newest first: the marks' order in words
     bool operator==(const MagnifierView&) const = default;
 };
 
@@ -96,6 +102,13 @@ inline MagnifierView lookAround(const Machine& m, int x, int y, const Magnifier&
             if (writes[i] >= 64000) continue;  // the hidden end of the window
             const int cx = writes[i] % 320 - x + half, cy = writes[i] / 320 - y + half;
             if (cx >= 0 && cx < zoomSpan && cy >= 0 && cy < zoomSpan) v.age[cy][cx] = int(writes.size() - 1 - i);
+        }
+        for (auto w = writes.rbegin(); w != writes.rend(); ++w) {
+            if (*w >= 64000) continue;
+            const std::string at = std::to_string(*w % 320) + "," + std::to_string(*w / 320);
+            const std::string more = v.order.empty() ? "newest " + at : (v.order.find(" then") == std::string::npos ? " then " : " ") + at;
+            if (v.order.size() + more.size() > std::size_t(inspectorColumns)) break;
+            v.order += more;
         }
     }
     v.text = inspectorAt(m, x, y);
@@ -147,6 +160,7 @@ inline void drawMagnifier(const MagnifierView& v, std::vector<std::uint32_t>& ou
     };
     write(v.text.heading, g.textX - g.panel.x, g.textY - g.panel.y, headingInk);
     write(v.text.values, g.textX - g.panel.x, g.textY - g.panel.y + 16, valueInk);
+    if (g.textLines > 2) write(v.order, g.textX - g.panel.x, g.textY - g.panel.y + 32, writeMark(0));
 }
 
 }  // namespace velmora::window

@@ -234,6 +234,7 @@ private:
     std::vector<std::uint16_t> lastWrites_;
     void holdWhilePaused();
     void replayAll();
+    bool redoWrite();  // one write taken back put back
     RetraceClock::Nanos pixelTime() const;
     std::uint64_t pixelsWritten_ = 0;  // settled pixel writes of the run
     WriteHistory history_;

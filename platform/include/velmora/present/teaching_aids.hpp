@@ -8,8 +8,8 @@
 //
 // The keys are function keys that terminals deliver (F1, F10 and F11 are
 // often kept by desktop terminals for help, the menu and full screen) and
-// Page Up / Page Down; the programs read digits, letters, Enter and "any
-// key", never these.
+// Page Up / Page Down, and Delete to step back; the programs read digits,
+// letters, Enter, Backspace and "any key", never these.
 #pragma once
 
 #include <chrono>
@@ -33,6 +33,7 @@ enum class Command : std::uint8_t {
     Screenshot,
     PauseOrResume,
     StepPixel,
+    StepBack,
     StepFrame,
     FastForward,
     Record,
@@ -56,11 +57,15 @@ const char* keyNameOf(Command command);
 // Said for the first seconds of a run.
 std::string startHint();
 
+// While paused (shown with the magnifier): what the last write in effect was and what the routines at
+// work showed then (Machine::lastState()), as lines for the details.
+void addStatePanel(const Machine& m, std::vector<std::string>& lines);
+
 // What a front end draws over (or beside) the picture.
 struct Overlay {
     std::string status;                  // what the machine is doing; empty: nothing to say
     std::vector<std::string> inspector;  // with the magnifier on: what the pixel under the pointer holds
-    std::vector<std::string> details;    // more lines from other aids (addDetails), in order
+    std::vector<std::string> details;    // the state panel, then lines from other aids (addDetails), in order
     std::vector<std::string> help;       // the key table, while help is open
     bool operator==(const Overlay&) const = default;
 };
