@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,29 @@ TEST_F(KeyTable, EveryCommandHasOneKeyAndTheHelpListsThemAll) {
         EXPECT_TRUE(listed) << b.keyName;
     }
     EXPECT_NE(startHint().find(keyNameOf(Command::Help)), std::string::npos);
+}
+
+// The README's key table says what the one table holds: a row for each key,
+// by the name on the keyboard, and no row for a key the table lacks.
+TEST_F(KeyTable, TheReadmeListsEveryKeyOfTheTable) {
+    std::ifstream f(VELMORA_SOURCE_DIR "/README.md");
+    ASSERT_TRUE(f) << "no README";
+    std::vector<std::string> rows;
+    for (std::string line; std::getline(f, line);)
+        if (line.rfind("| ", 0) == 0 && line.find(" | ", 2) != std::string::npos) {
+            const std::string key = line.substr(2, line.find(" | ", 2) - 2);
+            if (key == "key" || key == "What") continue;
+            if (key.rfind("F", 0) == 0 || key.rfind("Page", 0) == 0 || key == "Delete") rows.push_back(key);
+        }
+    auto readmeName = [](std::string_view name) -> std::string {
+        if (name == "PgDn") return "Page Down";
+        if (name == "PgUp") return "Page Up";
+        if (name == "Del") return "Delete";
+        return std::string(name);
+    };
+    for (const KeyBinding& b : keyTable())
+        EXPECT_EQ(std::count(rows.begin(), rows.end(), readmeName(b.keyName)), 1) << b.keyName;
+    EXPECT_EQ(rows.size(), keyTable().size());
 }
 
 TEST_F(KeyTable, FastForwardEndsWhenTheProgramNextWaitsForAKey) {
