@@ -19,8 +19,9 @@ constexpr std::array<KeyBinding, 10> bindings{{
     {ExtendedKey::F6, StepPixel, "F6", "step one pixel write (pauses first)"},
     {ExtendedKey::F7, StepFrame, "F7", "step one frame (pauses first)"},
     {ExtendedKey::F8, FastForward, "F8", "fast-forward to the next key wait"},
-    {ExtendedKey::PageDown, Slower, "PgDn", "slower (half the pixels a frame)"},
-    {ExtendedKey::PageUp, Faster, "PgUp", "faster (twice the pixels a frame)"},
+    // Not Page Up / Down: a student paging a text presses those for the program.
+    {ExtendedKey::F11, Slower, "F11", "slower (half the pixels a frame)"},
+    {ExtendedKey::F12, Faster, "F12", "faster (twice the pixels a frame)"},
     {ExtendedKey::F3, Magnifier, "F3", "magnifier and inspector on / off"},
     {ExtendedKey::F4, Screenshot, "F4", "screenshot (velmora-NNNN.png)"},
     {ExtendedKey::F9, Record, "F9", "record start / stop (velmora-NNNN.gif)"},

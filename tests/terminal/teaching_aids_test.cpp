@@ -60,7 +60,8 @@ TEST(TeachingAids, HotkeysWorkTheMachineAndNeverReachTheKeyQueue) {
         {"F7 from running pauses to step", "\x1b[18~", {}, true},
         {"Shift-F5 is F5 too", "\x1b[15;2~", {}, true},
         {"keys around a hotkey are the program's, in order", "a\x1b[15~b\r", {'a', 'b', 13}, true},
-        {"F10, F11 and F1 are the program's", "\x1b[21~\x1b[23~\x1bOP", {0, 68, 0, 133, 0, 59}, false},
+        {"F10, F1, PgDn and PgUp are the program's", "\x1b[21~\x1bOP\x1b[6~\x1b[5~", {0, 68, 0, 59, 0, 81, 0, 73},
+         false},
         {"a digit and Esc are the program's", "9\x1b", {'9', 27}, false},
     };
     for (const Case& c : cases) {

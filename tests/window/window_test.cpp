@@ -181,8 +181,8 @@ TEST_F(WindowTest, KeysAndTheMouseReachTheProgramInItsOwnCodesAndPixels) {
     EXPECT_EQ(s.at(pic.sx(79), pic.sy(50)), blue);
     EXPECT_FALSE(x->hostPointerShows()) << "the host pointer shows over the driver's";
 
-    x->keys("a shift+a Up F12 Return BackSpace Tab Escape ctrl+a KP_Home");
-    EXPECT_TRUE(x->waitForOutput("key 97\nkey 65\nkey 0\nkey 72\nkey 0\nkey 134\nkey 13\nkey 8\nkey 9\nkey 27\n"
+    x->keys("a shift+a Up Page_Down Return BackSpace Tab Escape ctrl+a KP_Home");
+    EXPECT_TRUE(x->waitForOutput("key 97\nkey 65\nkey 0\nkey 72\nkey 0\nkey 81\nkey 13\nkey 8\nkey 9\nkey 27\n"
                                  "key 1\nkey 0\nkey 71\n",
                                  10))
         << x->output();

@@ -6,10 +6,10 @@
 // here instead of to the program. What the aids have to say comes back as one
 // Overlay: a status line, lines of detail under it, and the help panel.
 //
-// The keys are function keys that terminals deliver (F1, F10 and F11 are
-// often kept by desktop terminals for help, the menu and full screen) and
-// Page Up / Page Down; the programs read digits, letters, Enter and "any
-// key", never these.
+// The keys are function keys that terminals deliver (F1 and F10 are often
+// kept by desktop terminals for help and the menu; some keep F11, slower,
+// for full screen); the programs read digits, letters, Enter and "any key"
+// (which a student may well answer with Page Down), never these.
 #pragma once
 
 #include <chrono>
