@@ -143,14 +143,20 @@ TEST_F(WindowTest, ExamplesShowTheirMenuTakeKeysWriteScreenshotsAndEndWhenTheWin
     EXPECT_GT(lit, 1000);
 
     // Halving unlimited speed gives the fastest finite one; doubling that, unlimited again.
-    x->keys("Next");
+    x->keys("F11");
     EXPECT_TRUE(titleShows("speed 6246400 pixels/frame")) << x->title();
-    x->keys("Prior");
+    x->keys("F12");
     EXPECT_TRUE(titleShows("speed unlimited")) << x->title();
 
     x->keys("space");
     waitForScreen(20,
                   [](const Screenshot& s) { return row(s, 1) == " You saw lines of different colors in all directions"; });
+    // Made smaller than the text's own size, the window comes back to it,
+    // with every column of the glyphs.
+    run("xdotool windowsize " + std::to_string(x->window()) + " 533 400");
+    waitForScreen(10, [](const Screenshot& s) {
+        return s.width == 640 && s.height == 480 && row(s, 1) == " You saw lines of different colors in all directions";
+    });
 
     // Closed while the circle demonstration's rings go round, the program
     // ends at once, and well.
