@@ -123,25 +123,32 @@ void TeachingAids::press(Command command, Machine& m, Clock::time_point now) {
     }
 }
 
-std::filesystem::path TeachingAids::nextFreePath(std::initializer_list<const char*> extensions) const {
+std::filesystem::path TeachingAids::folderFor(const Machine& m) const {
+    if (!folder_.empty()) return folder_;
+    return m.options().shotsDir.empty() ? std::filesystem::path(".") : std::filesystem::path(m.options().shotsDir);
+}
+
+std::filesystem::path TeachingAids::nextFreePath(const std::filesystem::path& folder,
+                                                 std::initializer_list<const char*> extensions) {
     for (int n = 1; n <= 9999; ++n) {
         char name[32];
         std::snprintf(name, sizeof name, "velmora-%04d", n);
         bool taken = false;
         std::error_code ignored;
-        for (const char* e : extensions) taken = taken || std::filesystem::exists(folder_ / (name + std::string(e)), ignored);
-        if (!taken) return folder_ / name;
+        for (const char* e : extensions) taken = taken || std::filesystem::exists(folder / (name + std::string(e)), ignored);
+        if (!taken) return folder / name;
     }
     return {};
 }
 
 void TeachingAids::screenshot(const Machine& m, Clock::time_point now) {
-    const std::filesystem::path stem = nextFreePath({".png", ".txt"});
+    const std::filesystem::path stem = nextFreePath(folderFor(m), {".png", ".txt"});
     std::string error = "velmora-0001 to velmora-9999 are all taken";
     if (!stem.empty() && writeScreenFiles(m, stem.string(), &error)) {
         std::error_code ignored;
-        report("screenshot written to " + std::filesystem::absolute(stem, ignored).lexically_normal().string() + ".png");
-        notice("screenshot " + stem.filename().string() + ".png", now);
+        const std::filesystem::path path = std::filesystem::absolute(stem.string() + ".png", ignored).lexically_normal();
+        report("screenshot written to " + path.string());
+        notice("screenshot " + path.filename().string() + " in " + path.parent_path().string(), now);
         return;
     }
     report("no screenshot: " + error);
@@ -155,7 +162,7 @@ void TeachingAids::record(Machine& m, Clock::time_point now) {
         recordingName_.clear();
         return;
     }
-    const std::filesystem::path stem = nextFreePath({".gif"});
+    const std::filesystem::path stem = nextFreePath(folderFor(m), {".gif"});
     std::string error = "velmora-0001.gif to velmora-9999.gif are all taken";
     std::error_code ignored;
     const std::filesystem::path path = std::filesystem::absolute(stem.string() + ".gif", ignored).lexically_normal();

@@ -98,6 +98,7 @@ Machine& Machine::current() {
     Options options;
     options.speed = settings.speed;
     options.snapshotDir = settings.snapshotDir;
+    options.shotsDir = settings.shotsDir;
     auto front = chooseFrontEnd(settings);
     install(std::make_unique<Machine>(std::move(front), std::move(options)));
     making = false;

@@ -71,6 +71,7 @@ public:
     struct Options {
         std::uint32_t speed = defaultSpeed;  // pixel writes per frame; 0 = no cost
         std::string snapshotDir;             // empty: no snapshots
+        std::string shotsDir = ".";          // where the teaching aids' screenshots and recordings go
         bool throwOnInputEnd = false;        // tests: throw InputEnded instead of exit(0)
     };
 

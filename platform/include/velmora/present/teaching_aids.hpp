@@ -74,7 +74,9 @@ public:
     // within a frame or two.
     static constexpr std::uint32_t fastestFiniteSpeed = 6100u << 10;
 
-    explicit TeachingAids(std::filesystem::path folder = ".");
+    // Screenshots and recordings go into `folder`; by default into the
+    // machine's (Machine::Options::shotsDir).
+    explicit TeachingAids(std::filesystem::path folder = {});
 
     // Says `text` in the status line until `now` + noticeTime.
     void notice(std::string text, Clock::time_point now);
@@ -100,9 +102,14 @@ public:
     std::function<void(const std::string&)> report;
 
     // The first velmora-NNNN with none of `extensions` in the folder; empty when all are taken.
-    std::filesystem::path nextFreePath(std::initializer_list<const char*> extensions) const;
+    std::filesystem::path nextFreePath(std::initializer_list<const char*> extensions) const {
+        return nextFreePath(folder_.empty() ? "." : folder_, extensions);
+    }
 
 private:
+    static std::filesystem::path nextFreePath(const std::filesystem::path& folder,
+                                              std::initializer_list<const char*> extensions);
+    std::filesystem::path folderFor(const Machine& m) const;
     void stop(Machine& m);
     void record(Machine& m, Clock::time_point now);
     void screenshot(const Machine& m, Clock::time_point now);
