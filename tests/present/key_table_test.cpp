@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -152,6 +154,24 @@ TEST_F(KeyTable, EveryCommandHasOneKeyAndTheHelpListsThemAll) {
         EXPECT_TRUE(listed) << b.keyName;
     }
     EXPECT_NE(startHint().find(keyNameOf(Command::Help)), std::string::npos);
+}
+
+// The README's table of keys and the manual pages' list are the key table's.
+TEST_F(KeyTable, TheReadmeAndTheManualPagesNameEachKeyAsTheTableDoes) {
+    for (const char* file : {"README.md", "packaging/man/velmora-examples.1.in", "packaging/man/velmora-lessons.1.in"}) {
+        SCOPED_TRACE(file);
+        std::ifstream in(fs::path(VELMORA_SOURCE_DIR) / file);
+        ASSERT_TRUE(in) << "cannot read it";
+        std::vector<std::string> rows;
+        for (std::string line; std::getline(in, line);) rows.push_back(line);
+        for (const KeyBinding& b : keyTable()) {
+            const std::string readme = std::string("| ") + b.keyName + " |", man = std::string(b.keyName) + "\t";
+            const bool found = std::any_of(rows.begin(), rows.end(), [&](const std::string& r) {
+                return r.rfind(readme, 0) == 0 || r.rfind(man, 0) == 0;
+            });
+            EXPECT_TRUE(found) << b.keyName << " (" << b.what << ") is not in its table";
+        }
+    }
 }
 
 TEST_F(KeyTable, FastForwardEndsWhenTheProgramNextWaitsForAKey) {
