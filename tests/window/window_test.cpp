@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <thread>
 
@@ -165,6 +166,18 @@ TEST_F(WindowTest, ExamplesShowTheirMenuTakeKeysWriteScreenshotsAndEndWhenTheWin
     x->keys("space");
     waitForScreen(20, [](const Screenshot& s) { return colouredPixels(s) > 1000; });
     x->closeWindow();
+    EXPECT_EQ(x->waitForExit(15), 0) << x->output();
+}
+
+// An input script plays in the window beside the user: the script types the
+// 1 of "10", the user skips the title with F8 and types the 0 and Enter.
+TEST_F(WindowTest, AScriptPlaysBesideTheUsersKeys) {
+    std::ofstream(dir + "/script") << "keys 1\n";
+    x->start(VELMORA_EXAMPLES, dir, {"VELMORA_DISPLAY=window", "VELMORA_SPEED=max", "VELMORA_INPUT=" + dir + "/script"});
+    ASSERT_NE(x->window(), 0u) << x->output();
+    x->keys("F8");
+    waitForScreen(20, [](const Screenshot& s) { return row(s, 24).find(":    1") != std::string::npos; });
+    x->keys("0 Return");
     EXPECT_EQ(x->waitForExit(15), 0) << x->output();
 }
 
