@@ -4,7 +4,8 @@
 // display SDL can open (X11 or Wayland); without one, makeWindow says why and
 // the machine picks another front end.
 // Shows: the current mode at 4:3 (320x200 with pixels taller than wide), sharp
-// pixels, letterboxed in a resizable window (blit); the text cursor blinks as
+// pixels, letterboxed in a resizable window (blit) that is never smaller than
+// the mode's own size (native_size); the text cursor blinks as
 // the VGA's does. The picture is drawn at each frame start, and only when it
 // has changed, so a program waiting at a key costs next to no CPU. The
 // teaching aids' status goes in the title, their help panel and the
@@ -153,6 +154,7 @@ private:
     // minimum as the user drags; without one (or one that ignores the hint)
     // the window is put back.
     void keepNativeSize(const Machine& m) {
+        if (!window_) return;
         sizedFor_ = m.mode();
         const auto [pw, ph] = modeSize(m.mode());
         const window::WindowSize least = window::nativeWindowSize(pw, ph);
