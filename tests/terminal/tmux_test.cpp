@@ -286,6 +286,7 @@ TEST(TerminalInTmux, ABadSettingLeavesTheTerminalAsItWas) {
         {"input", "VELMORA_INPUT=/nonexistent/script"},
         {"script", "VELMORA_INPUT=" + malformed.string()},
         {"snapshots", "VELMORA_SNAPSHOTS=/proc/version"},
+        {"shots", "VELMORA_SHOTS=/proc/version"},
     };
     for (const auto& [name, settings] : cases) {
         SCOPED_TRACE(settings);
