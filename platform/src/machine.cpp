@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "velmora/pc/gif_recorder.hpp"
+#include "velmora/pc/pacing_report.hpp"
 #include "velmora/pc/snapshot.hpp"
 #include "velmora/seam.hpp"
 
@@ -225,6 +226,9 @@ void Machine::frameBegins() {
         auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - processStarted()).count();
         std::fprintf(stderr, "velmora: %s front end: first frame %.1f ms after start\n", front_->name(), ms);
     }
+    if (front_->realTime() && PacingReport::get().wanted())
+        PacingReport::get().frameBegan(std::chrono::steady_clock::now() - realBase_ -
+                                       std::chrono::nanoseconds(clock_.now() - machineBase_));
     if (paused_ && stepToFrame_) {
         stepToFrame_ = false;
         stepBudget_ = 0;

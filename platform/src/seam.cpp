@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "velmora/pc/machine.hpp"
+#include "velmora/pc/pacing_report.hpp"
 
 namespace velmora {
 
@@ -50,6 +51,7 @@ void consoleReadStarts() {
         double machine = double(m.now()) / 1e9;
         std::fprintf(stderr, "velmora: %s front end: first number read at %.3f s of machine time, %.3f s of wall time\n",
                      m.front().name(), machine, wall);
+        PacingReport::get().print(stderr, m.front().name());
     }
     m.snapshot();
 }

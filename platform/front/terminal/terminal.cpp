@@ -46,6 +46,7 @@
 #include "teaching_aids.hpp"
 #include "velmora/pc/front_ends.hpp"
 #include "velmora/pc/machine.hpp"
+#include "velmora/pc/pacing_report.hpp"
 
 namespace velmora {
 
@@ -92,6 +93,7 @@ public:
         out_.clear();
         painter_.paint(cells_, cursor_, out_);
         writeTerminal(out_);
+        PacingReport::get().frameDrawn();
         // A terminal that takes longer to draw than the frames last would
         // hold the program back: leave it as long again before the next.
         const auto took = Clock::now() - start;

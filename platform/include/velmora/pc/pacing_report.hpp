@@ -1,0 +1,30 @@
+// VELMORA_TIMING's account of how well a real-time front end keeps time:
+// how late each frame began against the wall-clock moment it was due, and
+// how many of the frames a front end actually drew. Reported once, with the
+// first number read (for examples, the end of its title).
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+
+namespace velmora {
+
+class PacingReport {
+public:
+    static PacingReport& get();
+    bool wanted() const { return wanted_; }
+
+    void frameBegan(std::chrono::nanoseconds late);
+    void frameDrawn() { ++drawn_; }
+    // One line on `to`; nothing when no frame was timed.
+    void print(std::FILE* to, const char* frontName) const;
+
+private:
+    PacingReport();
+    bool wanted_;
+    std::uint64_t frames_ = 0, drawn_ = 0;
+    double sumSquares_ = 0, worst_ = 0;  // in nanoseconds
+};
+
+}  // namespace velmora
