@@ -33,6 +33,7 @@
 // F10 or F11 in a terminal that keeps them for itself (GNOME Terminal's menu
 // and full screen: switch those shortcuts off in its preferences).
 #include <poll.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -44,6 +45,7 @@
 #include "input_decoder.hpp"
 #include "picture.hpp"
 #include "teaching_aids.hpp"
+#include "terminal_writer.hpp"
 #include "velmora/pc/front_ends.hpp"
 #include "velmora/pc/machine.hpp"
 #include "velmora/pc/pacing_report.hpp"
@@ -68,6 +70,7 @@ public:
         takeTerminal();
         terminalSize(cols_, rows_);
         painter_.reset(cols_, rows_);
+        writer_.openTerminal();
         aids_.notice(std::string(keysHint), Clock::now());
     }
 
@@ -79,8 +82,12 @@ public:
             painter_.reset(cols_, rows_);
             state_.forget();
         }
+        // While the terminal still takes the last frame, this one is dropped
+        // and the machine runs on; the next frame drawn shows the newest
+        // picture, as the change is only taken in below.
+        writer_.flush();
+        if (writer_.busy()) return;
         const auto start = Clock::now();
-        if (start < restUntil_) return;
         // The status line can change (a step, a notice running out) while the
         // picture stands still, and the other way round.
         const bool pictureChanged = state_.changed(m);
@@ -92,18 +99,16 @@ public:
         drawStatusLine(cells_, cols_, rows_, status_, cursor_);
         out_.clear();
         painter_.paint(cells_, cursor_, out_);
-        writeTerminal(out_);
+        if (out_.empty()) return;
+        writer_.send(out_);
         PacingReport::get().frameDrawn();
-        // A terminal that takes longer to draw than the frames last would
-        // hold the program back: leave it as long again before the next.
-        const auto took = Clock::now() - start;
-        restUntil_ = took > std::chrono::milliseconds(2) ? Clock::now() + took : Clock::time_point{};
     }
 
     void pump(Machine& m) override {
         pollfd in{0, POLLIN, 0};
         while (!inputGone_ && ::poll(&in, 1, 0) > 0) readInput(m);
         escapeExpired(m);
+        writer_.flush();
     }
 
     void sleepUntil(Machine& m, RealTime until) override {
@@ -114,11 +119,16 @@ public:
             if (now >= until) break;
             auto wake = until;
             if (decoder_.holding() && lastInput_ + escapeWait < wake) wake = lastInput_ + escapeWait;
-            const int ms = int(std::chrono::ceil<std::chrono::milliseconds>(wake - now).count());
-            pollfd fds[2] = {{inputGone_ ? -1 : 0, POLLIN, 0}, {resizeSignalFd(), POLLIN, 0}};
-            if (::poll(fds, 2, ms > 0 ? ms : 0) > 0) {
+            // To the nanosecond: a timeout rounded up to the millisecond
+            // would start every frame up to a millisecond late.
+            const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(wake - now).count();
+            const timespec timeout{time_t(ns / 1000000000), long(ns % 1000000000)};
+            // And, while a frame is still going out, until the terminal has room.
+            pollfd fds[3] = {{inputGone_ ? -1 : 0, POLLIN, 0}, {resizeSignalFd(), POLLIN, 0}, {writer_.waitFd(), POLLOUT, 0}};
+            if (::ppoll(fds, 3, &timeout, nullptr) > 0) {
                 if (fds[0].revents) readInput(m);
                 if (fds[1].revents && takeResize()) resizeSeen_ = true;
+                if (fds[2].revents) writer_.flush();
             }
             escapeExpired(m);
         }
@@ -126,7 +136,10 @@ public:
 
     bool awaitInput(Machine& m) override { return !inputGone_ && FrontEnd::awaitInput(m); }
     bool inputEnded(const Machine&) const override { return inputGone_; }
-    void close(Machine&) override { giveTerminalBack(); }
+    void close(Machine&) override {
+        writer_.close();
+        giveTerminalBack();
+    }
 
 private:
     void readInput(Machine& m) {
@@ -155,6 +168,7 @@ private:
         const Layout layout = layoutFor(m.mode(), cols_, rows_);
         for (const InputEvent& e : events_) {
             if (!deliver(e, m, layout, aids_, Clock::now())) {
+                writer_.close(200);
                 giveTerminalBack();
                 std::exit(130);  // as a shell reports a program ended by Ctrl-C
             }
@@ -177,7 +191,7 @@ private:
     TeachingAids aids_;
     std::string status_;  // the status line as last drawn
     std::string out_;
-    Clock::time_point restUntil_{};
+    TerminalWriter writer_;
     InputDecoder decoder_;
     std::vector<InputEvent> events_;
     Clock::time_point lastInput_{};

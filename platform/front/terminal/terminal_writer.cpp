@@ -1,0 +1,74 @@
+#include "terminal_writer.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "host_terminal.hpp"
+
+namespace velmora::terminal {
+
+void TerminalWriter::openTerminal() {
+    close();
+    // Opening the terminal's device again gives a file description of our
+    // own: O_NONBLOCK on it is not seen by the shell or by standard error.
+    const char* device = ::ttyname(1);
+    const int fd = device ? ::open(device, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC) : -1;
+    if (fd >= 0) {
+        fd_ = fd, own_ = true, blocking_ = false;
+    } else {
+        fd_ = 1, own_ = false, blocking_ = true;
+    }
+}
+
+void TerminalWriter::openFd(int fd) {
+    close();
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    fd_ = fd, own_ = true, blocking_ = false;
+}
+
+void TerminalWriter::close(int patience) {
+    if (fd_ < 0) return;
+    // A terminal that makes no room for `patience` is gone, or stopped.
+    while (busy()) {
+        pollfd out{fd_, POLLOUT, 0};
+        if (::poll(&out, 1, patience) <= 0) break;
+        const std::size_t before = sent_;
+        flush();
+        if (sent_ == before) break;  // room, and still nothing taken: an error
+    }
+    if (own_) ::close(fd_);
+    fd_ = -1;
+    pending_.clear();
+    sent_ = 0;
+}
+
+void TerminalWriter::send(std::string_view frame) {
+    if (fd_ < 0 || frame.empty()) return;
+    if (blocking_) {
+        writeTerminal(frame);
+        return;
+    }
+    pending_.assign(frame);
+    sent_ = 0;
+    flush();
+}
+
+void TerminalWriter::flush() {
+    while (busy()) {
+        const ssize_t n = ::write(fd_, pending_.data() + sent_, pending_.size() - sent_);
+        if (n > 0) {
+            sent_ += std::size_t(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && errno == EAGAIN) {
+            return;  // the terminal is full: the rest when it makes room
+        } else {
+            sent_ = pending_.size();  // the terminal is gone: nobody to show it to
+        }
+    }
+}
+
+}  // namespace velmora::terminal

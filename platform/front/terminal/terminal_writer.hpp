@@ -1,0 +1,49 @@
+// Frames to the terminal without ever holding the machine back: what the
+// terminal does not take at once is kept and written as it makes room,
+// while the machine runs on. A new frame is only started once the last is
+// out whole, so a slow terminal shows fewer frames, each of them the newest
+// when it began, and never half of an old one.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace velmora::terminal {
+
+class TerminalWriter {
+public:
+    TerminalWriter() = default;
+    TerminalWriter(const TerminalWriter&) = delete;
+    TerminalWriter& operator=(const TerminalWriter&) = delete;
+    ~TerminalWriter() { close(); }
+
+    // Writes to the terminal on standard output through a description of
+    // its own, so that making it non-blocking leaves standard output and
+    // error (shared with the shell) blocking. Falls back to standard output
+    // itself, written in full each time, where the terminal cannot be opened.
+    void openTerminal();
+    // Writes to `fd`, which it makes non-blocking and closes at the end.
+    void openFd(int fd);
+    // Gives the terminal what is still pending, for as long as it keeps
+    // making room within `patience` milliseconds, and closes.
+    void close(int patience = 1000);
+
+    // True while the last frame is not all written.
+    bool busy() const { return sent_ < pending_.size(); }
+    // Starts writing a frame; the frame before must be out (not busy()).
+    void send(std::string_view frame);
+    // Writes more of the pending frame, as much as the terminal takes now.
+    void flush();
+    // The descriptor to wait on for room while busy(); -1 otherwise.
+    int waitFd() const { return busy() ? fd_ : -1; }
+
+private:
+    int fd_ = -1;
+    bool own_ = false;       // fd_ is ours to close
+    bool blocking_ = false;  // the fallback: each frame is written whole
+    std::string pending_;
+    std::size_t sent_ = 0;
+};
+
+}  // namespace velmora::terminal
