@@ -158,7 +158,7 @@ for ((r = 1; r <= runs; ++r)); do
 done
 [[ -n ${FIGURES_KEEP:-} ]] && cp "$window" "$terminal" "$FIGURES_KEEP"/
 
-echo "Figures of $(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo "this tree"), $runs runs (min/median/max), $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg) at the end:"
+echo "Figures of ${FIGURES_LABEL:-the programs in $build (source at $(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo "?"))}, $runs runs (min/median/max), $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg) at the end:"
 echo
 echo "| measure | goal | window | terminal |"
 echo "|---|---|---|---|"

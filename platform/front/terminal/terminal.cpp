@@ -101,7 +101,7 @@ public:
         painter_.paint(cells_, cursor_, out_);
         if (out_.empty()) return;
         writer_.send(out_);
-        PacingReport::get().frameDrawn();
+        PacingReport::get().frameDrawn(out_.size());
     }
 
     void pump(Machine& m) override {

@@ -1,10 +1,11 @@
 // VELMORA_TIMING's account of how well a real-time front end keeps time:
 // how late each frame began against the wall-clock moment it was due, and
-// how many of the frames a front end actually drew. Reported once, with the
+// how many of the frames a front end actually drew, in how many bytes. Reported once, with the
 // first number read (for examples, the end of its title).
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -16,14 +17,14 @@ public:
     bool wanted() const { return wanted_; }
 
     void frameBegan(std::chrono::nanoseconds late);
-    void frameDrawn() { ++drawn_; }
+    void frameDrawn(std::size_t bytes) { ++drawn_, bytes_ += bytes; }
     // One line on `to`; nothing when no frame was timed.
     void print(std::FILE* to, const char* frontName) const;
 
 private:
     PacingReport();
     bool wanted_;
-    std::uint64_t frames_ = 0, drawn_ = 0;
+    std::uint64_t frames_ = 0, drawn_ = 0, bytes_ = 0;
     double sumSquares_ = 0, worst_ = 0;  // in nanoseconds
 };
 
