@@ -46,16 +46,16 @@ wait_for() {  # file text seconds: until the file holds the text
   return 1
 }
 
-# From VELMORA_TIMING's report on standard error: start rms worst drawn frames.
+# From VELMORA_TIMING's report on standard error: start rms worst drawn frames KB-a-drawn-frame.
 timing_of() {
   awk '/first frame/ { for (i = 1; i <= NF; ++i) if ($i == "frame") s = $(i + 1) }
        /frames began/ { for (i = 1; i <= NF; ++i) { if ($i == "frames") n = $(i - 1); if ($i == "rms") r = $(i - 2);
-                                                   if ($i == "worst") w = $(i + 1); if ($i == "drawn") d = $(i - 1) } }
-       END { printf "%s %s %s %s %s", s ? s : "-", r ? r : "-", w ? w : "-", d ? d : "-", n ? n : "-" }' "$1"
+                                                   if ($i == "worst") w = $(i + 1); if ($i ~ /^drawn/) d = $(i - 1); if ($i == "KB") k = $(i - 1) } }
+       END { printf "%s %s %s %s %s %s", s ? s : "-", r ? r : "-", w ? w : "-", d ? d : "-", n ? n : "-", k ? k : "-" }' "$1"
 }
 
 # ---- one run in each front end ----
-# Prints: title_cpu server_cpu menu_cpu key_cpu lessons_cpu start rms worst drawn frames
+# Prints: title_cpu server_cpu menu_cpu key_cpu lessons_cpu start rms worst drawn frames kb
 
 window_run() {
   local n=$((90 + $1)) err=$work/window-$1.err xvfb pid win title server menu key less
@@ -167,7 +167,7 @@ echo "| CPU waiting at a key over a 320x200 picture | < 0.5% | $(stats "$window"
 echo "| CPU waiting at the lessons menu | < 0.5% | $(stats "$window" 5 %.2f)% | $(stats "$terminal" 5 %.2f)% |"
 echo "| CPU during the title, program + display server | < 5% together | $(stats "$window" 1 %.1f)% + Xvfb $(median "$window" 2 %.1f)% | $(stats "$terminal" 1 %.1f)% + tmux $(median "$terminal" 2 %.1f)% |"
 echo "| retrace jitter over the title | < 0.2 ms rms, worst < 2 ms | $(stats "$window" 7 %.2f) ms rms, worst $(stats "$window" 8 %.1f) ms | $(stats "$terminal" 7 %.2f) ms rms, worst $(stats "$terminal" 8 %.1f) ms |"
-echo "| title frames drawn, of $(median "$terminal" 10 %d) | all | – | $(stats "$terminal" 9 %d) |"
+echo "| title frames drawn, of $(median "$terminal" 10 %d) | all | – | $(stats "$terminal" 9 %d), $(median "$terminal" 11 %.0f) KB each |"
 echo "| presenting one frame (CPU) | < 0.7 ms | $(bench_stats "$build/bench/bench_window_frame" 'composeAndScale<.*Mode13h>/1280/960') ms at 1280x960 | $(bench_stats "$build/bench/bench_terminal_frame" '^PaletteRotates$') ms, $(bench_stats "$build/bench/bench_terminal_frame" '^PaletteRotates$' bytes 0.001) KB a frame at 160x50 |"
 echo "| start to first frame | < 50 ms | $(stats "$window" 6 %.0f) ms | $(stats "$terminal" 6 %.0f) ms |"
 echo "| kit routines against plain byte stores | ≥ 0.9 | $(kit_ratios) | – |"
