@@ -119,12 +119,19 @@ public:
             if (now >= until) break;
             auto wake = until;
             if (decoder_.holding() && lastInput_ + escapeWait < wake) wake = lastInput_ + escapeWait;
+            // And, while a frame is still going out, until the terminal has
+            // room, once the room has had a moment to add up.
+            int out = writer_.waitFd();
+            const auto gathered = writer_.lastWrite() + TerminalWriter::gatherRoom;
+            if (out >= 0 && now < gathered) {
+                out = -1;
+                if (gathered < wake) wake = gathered;
+            }
             // To the nanosecond: a timeout rounded up to the millisecond
             // would start every frame up to a millisecond late.
             const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(wake - now).count();
             const timespec timeout{time_t(ns / 1000000000), long(ns % 1000000000)};
-            // And, while a frame is still going out, until the terminal has room.
-            pollfd fds[3] = {{inputGone_ ? -1 : 0, POLLIN, 0}, {resizeSignalFd(), POLLIN, 0}, {writer_.waitFd(), POLLOUT, 0}};
+            pollfd fds[3] = {{inputGone_ ? -1 : 0, POLLIN, 0}, {resizeSignalFd(), POLLIN, 0}, {out, POLLOUT, 0}};
             if (::ppoll(fds, 3, &timeout, nullptr) > 0) {
                 if (fds[0].revents) readInput(m);
                 if (fds[1].revents && takeResize()) resizeSeen_ = true;
@@ -168,7 +175,7 @@ private:
         const Layout layout = layoutFor(m.mode(), cols_, rows_);
         for (const InputEvent& e : events_) {
             if (!deliver(e, m, layout, aids_, Clock::now())) {
-                writer_.close(200);
+                writer_.close(0);  // no one waits for the rest of a frame on the way out
                 giveTerminalBack();
                 std::exit(130);  // as a shell reports a program ended by Ctrl-C
             }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 
 #include "host_terminal.hpp"
 
@@ -31,10 +32,14 @@ void TerminalWriter::openFd(int fd) {
 
 void TerminalWriter::close(int patience) {
     if (fd_ < 0) return;
-    // A terminal that makes no room for `patience` is gone, or stopped.
+    // What is left of a frame may be dropped: the screen it was for is left
+    // with the alternate screen, and the sequence that gives the terminal
+    // back starts with an ESC, which ends any sequence cut short.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(patience);
     while (busy()) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
         pollfd out{fd_, POLLOUT, 0};
-        if (::poll(&out, 1, patience) <= 0) break;
+        if (left <= 0 || ::poll(&out, 1, int(left)) <= 0) break;
         const std::size_t before = sent_;
         flush();
         if (sent_ == before) break;  // room, and still nothing taken: an error
@@ -61,6 +66,10 @@ void TerminalWriter::flush() {
         const ssize_t n = ::write(fd_, pending_.data() + sent_, pending_.size() - sent_);
         if (n > 0) {
             sent_ += std::size_t(n);
+            lastWrite_ = std::chrono::steady_clock::now();
+            // Taking less than all says the terminal is full: asking again
+            // now would only hear so.
+            if (busy()) return;
         } else if (n < 0 && errno == EINTR) {
             continue;
         } else if (n < 0 && errno == EAGAIN) {

@@ -5,6 +5,7 @@
 // when it began, and never half of an old one.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -25,9 +26,9 @@ public:
     void openTerminal();
     // Writes to `fd`, which it makes non-blocking and closes at the end.
     void openFd(int fd);
-    // Gives the terminal what is still pending, for as long as it keeps
-    // making room within `patience` milliseconds, and closes.
-    void close(int patience = 1000);
+    // Gives the terminal what is still pending for at most `patience`
+    // milliseconds, and closes.
+    void close(int patience = 200);
 
     // True while the last frame is not all written.
     bool busy() const { return sent_ < pending_.size(); }
@@ -37,6 +38,11 @@ public:
     void flush();
     // The descriptor to wait on for room while busy(); -1 otherwise.
     int waitFd() const { return busy() ? fd_ : -1; }
+    // When bytes last went out. A terminal makes room a read at a time, a
+    // few kilobytes: waiting a little after a write lets the room add up,
+    // so that a frame takes a few writes instead of dozens of wake-ups.
+    std::chrono::steady_clock::time_point lastWrite() const { return lastWrite_; }
+    static constexpr std::chrono::milliseconds gatherRoom{1};
 
 private:
     int fd_ = -1;
@@ -44,6 +50,7 @@ private:
     bool blocking_ = false;  // the fallback: each frame is written whole
     std::string pending_;
     std::size_t sent_ = 0;
+    std::chrono::steady_clock::time_point lastWrite_{};
 };
 
 }  // namespace velmora::terminal
