@@ -8,7 +8,10 @@
 // graphics modes as half-block pixels in 24-bit colour, 4:3, as large as the
 // terminal allows, redrawn on resize. Each frame sends only the cells that
 // changed (cell_painter), and nothing at all while the picture stands still,
-// so a program waiting at a key costs next to no CPU.
+// so a program waiting at a key costs next to no CPU. A terminal slower than
+// the frames never holds the machine back: frames go out while it runs on,
+// and those that come while one is still going out are dropped
+// (terminal_writer).
 // Input: keys and their escape sequences become PC key codes
 // (input_decoder); the mouse, through SGR mouse reports, drives the mouse
 // driver in the current mode's pixels. Ctrl-C ends the program (status 130).
@@ -112,7 +115,7 @@ public:
     }
 
     void sleepUntil(Machine& m, RealTime until) override {
-        // poll() sleeps in the kernel until a key, a resize or the deadline:
+        // ppoll() sleeps in the kernel until a key, a resize or the deadline:
         // time passing costs no CPU.
         while (true) {
             const auto now = Clock::now();
