@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 namespace velmora {
 
@@ -10,8 +9,6 @@ PacingReport& PacingReport::get() {
     static PacingReport report;
     return report;
 }
-
-PacingReport::PacingReport() : wanted_(std::getenv("VELMORA_TIMING") != nullptr) {}
 
 void PacingReport::frameBegan(std::chrono::nanoseconds late) {
     // Early is as wrong as late; a frame is never meant to begin early, though.
