@@ -58,15 +58,12 @@ struct Program {
     }
 };
 
-TEST(StalledTerminal, TheTitlePlaysInRealTimeAndTheMenuIsShownWhenItReadsAgain) {
-    const std::filesystem::path err =
-        std::filesystem::temp_directory_path() / ("velmora-stalled-" + std::to_string(::getpid()) + ".txt");
+// The examples program in a 120x40 pseudo-terminal, standard error to `err`.
+void start(Program& program, const std::filesystem::path& err) {
     winsize size{40, 120, 0, 0};
-    Program program;
-    const pid_t child = program.pid = ::forkpty(&program.master, nullptr, nullptr, &size);
-    ASSERT_GE(child, 0);
-    const int master = program.master;
-    if (child == 0) {
+    program.pid = ::forkpty(&program.master, nullptr, nullptr, &size);
+    ASSERT_GE(program.pid, 0);
+    if (program.pid == 0) {
         const int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         ::dup2(fd, 2);
         ::setenv("VELMORA_DISPLAY", "terminal", 1);
@@ -75,6 +72,19 @@ TEST(StalledTerminal, TheTitlePlaysInRealTimeAndTheMenuIsShownWhenItReadsAgain) 
         ::execl(EXAMPLES_PROGRAM, EXAMPLES_PROGRAM, static_cast<char*>(nullptr));
         ::_exit(127);
     }
+}
+
+std::filesystem::path errorFile(const char* name) {
+    return std::filesystem::temp_directory_path() /
+           ("velmora-" + std::string(name) + "-" + std::to_string(::getpid()) + ".txt");
+}
+
+TEST(StalledTerminal, TheTitlePlaysInRealTimeAndTheMenuIsShownWhenItReadsAgain) {
+    const std::filesystem::path err = errorFile("stalled");
+    Program program;
+    ASSERT_NO_FATAL_FAILURE(start(program, err));
+    const pid_t child = program.pid;
+    const int master = program.master;
 
     // Nobody reads: a machine that waited for the terminal would stop at the
     // first frame that does not fit in its buffer and never reach the menu.
@@ -110,6 +120,46 @@ TEST(StalledTerminal, TheTitlePlaysInRealTimeAndTheMenuIsShownWhenItReadsAgain) 
             break;
         }
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    std::filesystem::remove(err);
+}
+
+// A signal that ends the program while a frame is still going out to a
+// terminal nobody reads: the rest of the frame is never written, and once the
+// terminal reads again it gets the sequence that gives it back, last.
+TEST(StalledTerminal, ASignalMidFrameGivesTheTerminalBackAndDropsTheRestOfTheFrame) {
+    const std::filesystem::path err = errorFile("stalled-signal");
+    Program program;
+    ASSERT_NO_FATAL_FAILURE(start(program, err));
+    const pid_t child = program.pid;
+    const int master = program.master;
+
+    // The title's frames soon fill what the terminal holds for its reader
+    // (some 4 KB waiting at this end): from then on the writer keeps a frame.
+    int waiting = 0;
+    for (auto end = std::chrono::steady_clock::now() + 30s;
+         std::chrono::steady_clock::now() < end && waiting < 4000; std::this_thread::sleep_for(20ms))
+        ::ioctl(master, FIONREAD, &waiting);
+    ASSERT_GE(waiting, 4000) << fileText(err);
+    ASSERT_EQ(::kill(child, SIGTERM), 0);
+
+    // Everything the terminal gets, to the end (the pty says EIO then).
+    std::string shown;
+    for (auto end = std::chrono::steady_clock::now() + 20s; std::chrono::steady_clock::now() < end;) {
+        pollfd p{master, POLLIN, 0};
+        if (::poll(&p, 1, 100) <= 0) continue;
+        char buf[65536];
+        const ssize_t n = ::read(master, buf, sizeof buf);
+        if (n <= 0) break;
+        shown.append(buf, std::size_t(n));
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    program.pid = -1;
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    const std::string giveBack = "\x1b[?1049l";
+    const auto at = shown.rfind(giveBack);
+    ASSERT_NE(at, std::string::npos) << shown.size() << " bytes";
+    EXPECT_EQ(shown.size(), at + giveBack.size()) << "after the terminal was given back: " << shown.substr(at);
     std::filesystem::remove(err);
 }
 

@@ -15,6 +15,11 @@ namespace {
 
 using velmora::terminal::TerminalWriter;
 
+// Whether the screen the frames are for still stands (the terminal's own
+// check asks whether it is ours and not resized).
+bool standing = true;
+bool screenStands() { return standing; }
+
 struct SlowTerminal : ::testing::Test {
     int fds[2] = {-1, -1};
     TerminalWriter writer;
@@ -22,9 +27,10 @@ struct SlowTerminal : ::testing::Test {
         ASSERT_EQ(::pipe(fds), 0);
         ::fcntl(fds[1], F_SETPIPE_SZ, 4096);
         ::fcntl(fds[0], F_SETFL, O_NONBLOCK);
-        writer.openFd(fds[1]);
+        writer.openFd(fds[1], screenStands);
     }
     void TearDown() override {
+        standing = true;
         writer.close(0);
         ::close(fds[0]);
     }
@@ -71,6 +77,27 @@ TEST_F(SlowTerminal, ATerminalThatGoesAwayEndsTheFrameInsteadOfHanging) {
     writer.flush();
     EXPECT_FALSE(writer.busy());
     std::signal(SIGPIPE, previous);
+}
+
+// Ctrl-Z, or a resize, while a frame is going out: the rest of it belongs
+// to a screen that is gone and is never written, nor is any frame until the
+// screen stands again.
+TEST_F(SlowTerminal, WhenTheScreenIsGoneTheRestOfTheFrameIsDroppedAndNoFrameGoesOut) {
+    const std::string frame = frameOf('a', 100000);
+    writer.send(frame);
+    ASSERT_TRUE(writer.busy());
+    const std::string before = readAll();
+    standing = false;
+    writer.flush();
+    EXPECT_FALSE(writer.busy());
+    writer.send("a frame for nobody");
+    EXPECT_FALSE(writer.busy());
+    EXPECT_EQ(readAll(), "");
+    EXPECT_EQ(before, frame.substr(0, before.size()));
+
+    standing = true;
+    writer.send("next");
+    EXPECT_EQ(readAll(), "next");
 }
 
 }  // namespace

@@ -75,8 +75,10 @@ public:
 
     void present(Machine& m) override {
         if (takeResize() || resizeSeen_) {
-            // Even at the same size, the terminal may have reflowed what it held.
+            // Even at the same size, the terminal may have reflowed what it
+            // held; and the frame still going out, if any, is cut short.
             resizeSeen_ = false;
+            writer_.drop();
             terminalSize(cols_, rows_);
             painter_.reset(cols_, rows_);
             state_.forget();
@@ -135,7 +137,10 @@ public:
             pollfd fds[3] = {{inputGone_ ? -1 : 0, POLLIN, 0}, {resizeSignalFd(), POLLIN, 0}, {out, POLLOUT, 0}};
             if (::ppoll(fds, 3, &timeout, nullptr) > 0) {
                 if (fds[0].revents) readInput(m);
-                if (fds[1].revents && takeResize()) resizeSeen_ = true;
+                if (fds[1].revents && takeResize()) {
+                    resizeSeen_ = true;
+                    writer_.drop();  // for the old screen: the next frame is drawn whole
+                }
                 if (fds[2].revents) writer_.flush();
             }
             escapeExpired(m);
@@ -183,7 +188,9 @@ private:
         }
         if (m.recording() != wasRecording) {
             // The machine said so on standard error, which is this terminal:
-            // the screen is no longer what the painter thinks it shows.
+            // the screen is no longer what the painter thinks it shows, and
+            // the rest of a frame still going out would be drawn at random.
+            writer_.drop();
             painter_.reset(cols_, rows_);
             state_.forget();
         }

@@ -22,12 +22,14 @@ void TerminalWriter::openTerminal() {
     } else {
         fd_ = 1, own_ = false, blocking_ = true;
     }
+    screenStands_ = &terminal::screenStands;
 }
 
-void TerminalWriter::openFd(int fd) {
+void TerminalWriter::openFd(int fd, ScreenCheck screenStands) {
     close();
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
     fd_ = fd, own_ = true, blocking_ = false;
+    screenStands_ = screenStands;
 }
 
 void TerminalWriter::close(int patience) {
@@ -46,12 +48,11 @@ void TerminalWriter::close(int patience) {
     }
     if (own_) ::close(fd_);
     fd_ = -1;
-    pending_.clear();
-    sent_ = 0;
+    drop();
 }
 
 void TerminalWriter::send(std::string_view frame) {
-    if (fd_ < 0 || frame.empty()) return;
+    if (fd_ < 0 || frame.empty() || (screenStands_ && !screenStands_())) return;
     if (blocking_) {
         writeTerminal(frame);
         return;
@@ -61,7 +62,15 @@ void TerminalWriter::send(std::string_view frame) {
     flush();
 }
 
+void TerminalWriter::drop() {
+    pending_.clear();
+    sent_ = 0;
+}
+
 void TerminalWriter::flush() {
+    // Stopped (Ctrl-Z) or resized while a frame was going out: its rest would
+    // land on the shell's screen or on one laid out anew.
+    if (busy() && screenStands_ && !screenStands_()) drop();
     while (busy()) {
         const ssize_t n = ::write(fd_, pending_.data() + sent_, pending_.size() - sent_);
         if (n > 0) {
