@@ -123,6 +123,17 @@ TEST(StalledTerminal, TheTitlePlaysInRealTimeAndTheMenuIsShownWhenItReadsAgain) 
     std::filesystem::remove(err);
 }
 
+// Waits until the title's frames fill what the terminal holds for its
+// reader (some 4 KB waiting at this end): from then on the writer keeps a
+// frame it could not write yet.
+void waitUntilFull(int master, const std::filesystem::path& err) {
+    int waiting = 0;
+    for (auto end = std::chrono::steady_clock::now() + 30s;
+         std::chrono::steady_clock::now() < end && waiting < 4000; std::this_thread::sleep_for(20ms))
+        ::ioctl(master, FIONREAD, &waiting);
+    ASSERT_GE(waiting, 4000) << fileText(err);
+}
+
 // A signal that ends the program while a frame is still going out to a
 // terminal nobody reads: the rest of the frame is never written, and once the
 // terminal reads again it gets the sequence that gives it back, last.
@@ -133,13 +144,7 @@ TEST(StalledTerminal, ASignalMidFrameGivesTheTerminalBackAndDropsTheRestOfTheFra
     const pid_t child = program.pid;
     const int master = program.master;
 
-    // The title's frames soon fill what the terminal holds for its reader
-    // (some 4 KB waiting at this end): from then on the writer keeps a frame.
-    int waiting = 0;
-    for (auto end = std::chrono::steady_clock::now() + 30s;
-         std::chrono::steady_clock::now() < end && waiting < 4000; std::this_thread::sleep_for(20ms))
-        ::ioctl(master, FIONREAD, &waiting);
-    ASSERT_GE(waiting, 4000) << fileText(err);
+    ASSERT_NO_FATAL_FAILURE(waitUntilFull(master, err));
     ASSERT_EQ(::kill(child, SIGTERM), 0);
 
     // Everything the terminal gets, to the end (the pty says EIO then).
@@ -160,6 +165,46 @@ TEST(StalledTerminal, ASignalMidFrameGivesTheTerminalBackAndDropsTheRestOfTheFra
     const auto at = shown.rfind(giveBack);
     ASSERT_NE(at, std::string::npos) << shown.size() << " bytes";
     EXPECT_EQ(shown.size(), at + giveBack.size()) << "after the terminal was given back: " << shown.substr(at);
+    std::filesystem::remove(err);
+}
+
+// Ctrl-Z while a frame is still going out: the shell's screen gets the
+// sequence that gives the terminal back and nothing of the frame after it;
+// continuing, the program takes the terminal again and draws the screen
+// whole, never the rest of the old frame. (Here the stop itself does not
+// happen, the program having no parent in its session to continue it, which
+// also shows that nothing is written while the terminal is not ours.)
+TEST(StalledTerminal, AStopMidFrameGivesTheTerminalBackAndContinuingDrawsTheScreenWhole) {
+    const std::filesystem::path err = errorFile("stalled-stop");
+    Program program;
+    ASSERT_NO_FATAL_FAILURE(start(program, err));
+    const pid_t child = program.pid;
+    const int master = program.master;
+    ASSERT_NO_FATAL_FAILURE(waitUntilFull(master, err));
+
+    const std::string giveBack = "\x1b[?1049l", take = "\x1b[?1049h";
+    ASSERT_EQ(::kill(child, SIGTSTP), 0);
+    std::string shown = readTerminal(master, 20000ms, giveBack);
+    const auto given = shown.find(giveBack);
+    ASSERT_NE(given, std::string::npos) << shown.size() << " bytes";
+    // A while of the title's frames, none of which may come out.
+    shown += readTerminal(master, 500ms, "\x1b");
+    EXPECT_EQ(shown.size(), given + giveBack.size()) << "written while the terminal was the shell's: "
+                                                     << shown.substr(given + giveBack.size(), 200);
+
+    ASSERT_EQ(::kill(child, SIGCONT), 0);
+    shown += readTerminal(master, 20000ms, "\x1b[?2026l");
+    const auto taken = shown.find(take, given);
+    ASSERT_NE(taken, std::string::npos) << shown.substr(given);
+    // The takeover's modes, then a frame that clears and draws every cell:
+    // between them no colour and no half block of the old frame.
+    const std::string after = shown.substr(taken);
+    const auto frame = after.find("\x1b[?2026h");
+    ASSERT_NE(frame, std::string::npos) << after.substr(0, 200);
+    const std::string between = after.substr(0, frame);
+    EXPECT_EQ(between.find(";2;"), std::string::npos) << between;
+    EXPECT_EQ(between.find("\xe2"), std::string::npos) << between;
+    EXPECT_NE(after.substr(frame, 24).find("\x1b[0m\x1b[2J"), std::string::npos) << after.substr(frame, 24);
     std::filesystem::remove(err);
 }
 

@@ -21,14 +21,16 @@
 // the middle (overlay). A hint says how to open the help for the first
 // seconds of a run.
 // The terminal is given back as it was found on every way out: the end,
-// exit(), Ctrl-C, SIGINT, SIGTERM, SIGHUP, SIGQUIT and crashes
-// (host_terminal).
+// exit(), Ctrl-C, every signal that ends a process, crashes (host_terminal);
+// and for the time of a stop: Ctrl-Z gives it back, fg takes it again and
+// draws the whole screen anew (job_control).
 // Cannot: show every pixel of a mode unless the terminal is large (320x200
 // needs 320x120 cells; smaller, each dot is the average of the pixels it
 // covers); show the text screen in fewer than 80x25 cells (it says so
 // instead); tell modified keys apart (Ctrl-Up is Up, Alt-x is Esc then x) or
-// give the PC's Alt codes; suspend on Ctrl-Z (the program gets code 26);
-// blink text; show glyphs of which the terminal's font takes two cells.
+// give the PC's Alt codes; give the program Ctrl-C, Ctrl-Z or Ctrl-\ as
+// keys (they stay the shell's signals); blink text; show glyphs of which the
+// terminal's font takes two cells.
 #include <poll.h>
 #include <time.h>
 #include <unistd.h>
