@@ -10,6 +10,7 @@
 #include "velmora/pc/lost_output.hpp"
 #include "velmora/pc/machine.hpp"
 #include "velmora/pc/step_table.hpp"
+#include "velmora/pc/pacing_report.hpp"
 #include "velmora/pc/terminal_text.hpp"
 #include "velmora/present/settings.hpp"
 #include "velmora/seam.hpp"
@@ -36,8 +37,13 @@ const char* env(const char* name) {
     return v && *v ? v : nullptr;
 }
 
+// A script given to headless is its input; what is left in `s.input`
+// afterwards plays beside a window's or a terminal's.
 std::unique_ptr<FrontEnd> headless(Settings& s) {
-    return s.input ? makeHeadless(std::move(*s.input)) : makeHeadlessFromStdin();
+    if (!s.input) return makeHeadlessFromStdin();
+    auto front = makeHeadless(std::move(*s.input));
+    s.input.reset();
+    return front;
 }
 
 std::unique_ptr<FrontEnd> chooseFrontEnd(Settings& s) {
@@ -80,10 +86,12 @@ void sayTiming(Machine& machine, Milestone milestone) {
     if (milestone == Milestone::FirstFrame)
         std::fprintf(stderr, "velmora: %s front end: first frame %.1f ms after start\n", machine.front().name(),
                      wall * 1000);
-    else
+    else {
         std::fprintf(stderr,
                      "velmora: %s front end: first number read at %.3f s of machine time, %.3f s of wall time\n",
                      machine.front().name(), double(machine.now()) / 1e9, wall);
+        PacingReport::get().print(stderr, machine.front().name());
+    }
 }
 
 void shutdownAtExit() {
@@ -108,6 +116,7 @@ Machine& Machine::current() {
     Options options;
     options.speed = settings.speed;
     options.snapshotDir = settings.snapshotDir;
+    options.shotsDir = settings.shotsDir;
     // Opened before the front end, so that a path that cannot be written is
     // refused while the screen is still as it was.
     std::unique_ptr<StepTable> stepTable;
@@ -119,7 +128,11 @@ Machine& Machine::current() {
     install(std::make_unique<Machine>(std::move(front), std::move(options)));
     making = false;
     if (stepTable) currentMachine->attachStepTable(std::move(stepTable));
-    if (settings.timing) currentMachine->onMilestone = sayTiming;
+    if (settings.input) currentMachine->playScript(std::move(*settings.input));
+    if (settings.timing) {
+        currentMachine->onMilestone = sayTiming;
+        currentMachine->onFrameBegan = [](std::chrono::nanoseconds late) { PacingReport::get().frameBegan(late); };
+    }
     currentMachine->onRecordingStopped = sayRecordingStopped;
     if (!settings.recordPath.empty()) {
         if (!currentMachine->startRecording(settings.recordPath, &error, settings.recordFrom, settings.recordTo)) {

@@ -216,6 +216,8 @@ bool takeResize() {
     return true;
 }
 
+bool screenStands() { return taken && !resized; }
+
 void writeTerminal(std::string_view bytes) { writeAll(bytes.data(), bytes.size()); }
 
 }  // namespace velmora::terminal

@@ -34,6 +34,10 @@ void terminalSize(int& cols, int& rows);
 int resizeSignalFd();
 // True once after each resize; empties the signal's pipe.
 bool takeResize();
+// True while the terminal is ours and no resize has come since takeResize():
+// what is left of a frame begun before then is for a screen that is gone.
+// Async-signal-safe to change, cheap to ask.
+bool screenStands();
 
 // Writes all of `bytes` to the terminal (standard output).
 void writeTerminal(std::string_view bytes);

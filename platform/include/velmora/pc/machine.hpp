@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <functional>
@@ -12,6 +13,7 @@
 
 #include "velmora/pc/colour_registers.hpp"
 #include "velmora/pc/front_end.hpp"
+#include "velmora/pc/input_script.hpp"
 #include "velmora/pc/key_queue.hpp"
 #include "velmora/pc/mouse_driver.hpp"
 #include "velmora/pc/retrace_clock.hpp"
@@ -23,6 +25,7 @@ namespace velmora {
 
 class GifRecorder;
 class StepTable;
+class ScriptPlayer;
 
 enum class VideoMode { Text80x25, Mode13h, Vga640x480 };
 
@@ -72,6 +75,7 @@ public:
     struct Options {
         std::uint32_t speed = defaultSpeed;  // pixel writes per frame; 0 = no cost
         std::string snapshotDir;             // empty: no snapshots
+        std::string shotsDir = ".";          // where the teaching aids' screenshots and recordings go
         bool throwOnInputEnd = false;        // tests: throw InputEnded instead of exit(0)
     };
 
@@ -98,6 +102,9 @@ public:
     const std::vector<std::uint8_t>& vga640() const { return vga640_; }
     const std::array<Rgb6, 16>& palette16() const { return palette16_; }
     KeyQueue& keys() { return keys_; }
+    // An input script that plays on machine time beside the front end's own
+    // input (headless front ends play theirs themselves).
+    void playScript(InputScript script);
     MouseDriver& mouse() { return mouse_; }
     const MouseDriver& mouse() const { return mouse_; }
     RetraceClock& clock() { return clock_; }
@@ -195,6 +202,9 @@ public:
     // Told of each milestone once, the first time it is passed.
     std::function<void(Machine&, Milestone)> onMilestone;
     void passed(Milestone milestone);
+    // Told as each frame of a real-time front end begins, how long after its
+    // wall-clock moment (VELMORA_TIMING's pacing); unset, nothing is timed.
+    std::function<void(std::chrono::nanoseconds late)> onFrameBegan;
     [[noreturn]] void endOfInput();
     void shutdown();  // restores the host display; idempotent
 
@@ -241,6 +251,8 @@ private:
     WriteState last_;           // the newest write while watched
     WriteState beforeHistory_;  // the one before the history's first
     std::unique_ptr<StepTable> stepTable_;
+    void takeInput();  // the front end's input, and the script's that is due
+    std::unique_ptr<ScriptPlayer> script_;
     // Real-time front ends: machine time `machineBase_` is wall-clock `realBase_`.
     RetraceClock::Nanos machineBase_ = 0;
     FrontEnd::RealTime realBase_{};
