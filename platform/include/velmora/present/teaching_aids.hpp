@@ -58,8 +58,8 @@ const char* keyNameOf(Command command);
 // Said for the first seconds of a run.
 std::string startHint();
 
-// While paused (shown with the magnifier): what the last write in effect was and what the routines at
-// work showed then (Machine::lastState()), as lines for the details.
+// While paused (shown with the magnifier): the write last in effect and what
+// the routines at work showed then (Machine::lastState()), as detail lines.
 void addStatePanel(const Machine& m, std::vector<std::string>& lines);
 
 // What a front end draws over (or beside) the picture.
