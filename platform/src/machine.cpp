@@ -192,7 +192,11 @@ void Machine::advanceTo(RetraceClock::Nanos t) {
                 // carry on from here rather than racing to catch up.
                 machineBase_ = stop;
                 realBase_ = wallNow;
-            } else if (wall > wallNow) {
+            } else if (wall > wallNow && stop == next) {
+                // Only a frame start is shown, so only there need the machine
+                // wait for the wall clock: within a frame it may run ahead,
+                // and a program polling the keyboard and the retrace wakes
+                // the host once a frame, not at every poll.
                 front_->sleepUntil(*this, wall);
             }
         }

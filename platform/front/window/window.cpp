@@ -22,7 +22,9 @@
 // program.
 #include <SDL.h>
 #include <errno.h>
+#include <time.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -44,6 +46,8 @@ using window::letterbox;
 // The VGA blinks the text cursor on a 16-frame cycle: 8 frames on, 8 off.
 constexpr std::uint64_t cursorHalfPeriod = 8;
 constexpr auto pumpInterval = std::chrono::milliseconds(1);
+// Frames a key wait over a graphics picture sleeps at most at a time.
+constexpr std::int64_t quietFrames = 16;
 
 // The next character of SDL's UTF-8 text; advances p.
 char32_t nextCharacter(const char*& p) {
@@ -112,21 +116,61 @@ public:
     }
 
     void sleepUntil(Machine& m, RealTime until) override {
-        // Waiting in SDL_WaitEventTimeout sleeps in the kernel until an event
-        // or the deadline, so time passing costs no CPU.
-        while (true) {
-            auto left = until - std::chrono::steady_clock::now();
-            if (left <= std::chrono::nanoseconds(0)) break;
-            int ms = int(std::chrono::ceil<std::chrono::milliseconds>(left).count());
-            SDL_Event e;
-            if (SDL_WaitEventTimeout(&e, ms)) handle(m, e);
+        // SDL waits in the kernel until an event or the deadline, in whole
+        // milliseconds: those it is given rounded down, and the rest of the
+        // last one slept to the nanosecond, so a frame starts on time.
+        while (waitForEvent(m, until) != Waited::Deadline) {
         }
         lastLook_ = std::chrono::steady_clock::now();
+    }
+
+    bool awaitInput(Machine& m) override {
+        // Nothing the program shows can change while it waits for a key,
+        // except the text cursor's blink, so the machine sleeps until input
+        // comes or the cursor is next due to blink, then catches up the frames
+        // in between at once. The wait stays short of the machine's limit for
+        // a host that fell behind (a quarter of a second), which would reset
+        // its clock.
+        if (m.paused() || m.fastForwarding()) return FrontEnd::awaitInput(m);
+        const RetraceClock& clock = m.clock();
+        const RetraceClock::Nanos now = m.now();
+        const std::uint64_t frames = m.framesShown();
+        const std::int64_t ahead =
+            m.mode() == VideoMode::Text80x25 ? std::int64_t(cursorHalfPeriod - frames % cursorHalfPeriod) : quietFrames;
+        const RetraceClock::Nanos last = clock.frameStart(clock.frameAt(now) + ahead);
+        const RealTime start = std::chrono::steady_clock::now();
+        const RealTime until = start + std::chrono::nanoseconds(last - now);
+        Waited w = Waited::NotYet;
+        while (w == Waited::NotYet) w = waitForEvent(m, until);
+        const bool input = w == Waited::Event;
+        const auto waited = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start);
+        m.advanceTo(input ? std::min(last, clock.nextFrameStart(now + waited.count())) : last);
+        return true;
     }
 
     void close(Machine&) override { release(); }
 
 private:
+    enum class Waited { Event, NotYet, Deadline };
+
+    // Waits for one event until `until` and handles it.
+    Waited waitForEvent(Machine& m, RealTime until) {
+        const auto left = until - std::chrono::steady_clock::now();
+        if (left <= std::chrono::nanoseconds(0)) return Waited::Deadline;
+        SDL_Event e;
+        const auto ms = std::chrono::floor<std::chrono::milliseconds>(left).count();
+        if (ms > 0) {
+            if (!SDL_WaitEventTimeout(&e, int(std::min<long long>(ms, 1 << 30)))) return Waited::NotYet;
+            handle(m, e);
+            return Waited::Event;
+        }
+        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(until.time_since_epoch()).count();
+        const timespec at{time_t(ns / 1000000000), long(ns % 1000000000)};
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
+        }
+        return Waited::Deadline;
+    }
+
     // The help panel or the magnifier (for the pixel under the pointer), and the details.
     void updatePanel(const Machine& m, const Overlay& overlay) {
         int ww = 0, wh = 0;
