@@ -97,6 +97,7 @@ Machine& Machine::current() {
     install(std::make_unique<Machine>(std::move(front), std::move(options)));
     making = false;
     if (settings.timing) currentMachine->onMilestone = sayTiming;
+    if (currentMachine->front().showsAtOpen()) currentMachine->passed(Milestone::FirstFrame);
     currentMachine->onRecordingStopped = sayRecordingStopped;
     if (!settings.recordPath.empty()) {
         if (!currentMachine->startRecording(settings.recordPath, &error, settings.recordFrom, settings.recordTo)) {

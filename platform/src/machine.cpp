@@ -213,7 +213,7 @@ void Machine::advanceTo(RetraceClock::Nanos t) {
 
 void Machine::frameBegins() {
     ++frames_;
-    if (frames_ == 1) passed(Milestone::FirstFrame);
+    if (frames_ == 1 && !front_->showsAtOpen()) passed(Milestone::FirstFrame);
     if (paused_ && stepToFrame_) {
         stepToFrame_ = false;
         stepBudget_ = 0;

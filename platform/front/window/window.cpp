@@ -76,7 +76,10 @@ public:
     void open(Machine& m) override {
         aids_.notice(startHint(), std::chrono::steady_clock::now());
         updateTitle(m);
+        // Frame 0 begins at time 0: shown now, not a frame period later.
+        present(m);
     }
+    bool showsAtOpen() const override { return true; }
 
     void present(Machine& m) override {
         const bool cursorOn = m.framesShown() / cursorHalfPeriod % 2 == 0;
@@ -358,8 +361,7 @@ std::unique_ptr<FrontEnd> makeWindow(std::string* whyNot) {
         SDL_DestroyWindow(window);
         return fail("cannot draw in the window");
     }
-    SDL_FillRect(surface, nullptr, 0);
-    SDL_UpdateWindowSurface(window);
+    // No black picture first: the first frame, shown at once, fills the whole window.
     return std::make_unique<WindowFront>(window);
 }
 
