@@ -29,6 +29,7 @@
 #include <string>
 
 #include "blit.hpp"
+#include "texture_show.hpp"
 #include "keys.hpp"
 #include "overlay.hpp"
 #include "velmora/fonts/cp437.hpp"
@@ -67,7 +68,8 @@ std::string programName() {
 
 class WindowFront final : public FrontEnd {
 public:
-    explicit WindowFront(SDL_Window* window) : window_(window), blit_(window) {}
+    WindowFront(SDL_Window* window, std::unique_ptr<window::Presenter> show)
+        : window_(window), blit_(std::move(show)) {}
     ~WindowFront() override { release(); }
 
     const char* name() const override { return "window"; }
@@ -85,9 +87,9 @@ public:
         const bool cursorOn = m.framesShown() / cursorHalfPeriod % 2 == 0;
         if (changes_.changed(m)) {
             // Keep what the window shows (to compare with), and compose anew.
-            if (blit_.onShow() && blit_.onShow() != &shown_) {
-                shown_ = *blit_.onShow();
-                blit_.onShowMovedTo(&shown_);
+            if (blit_->onShow() && blit_->onShow() != &shown_) {
+                shown_ = *blit_->onShow();
+                blit_->onShowMovedTo(&shown_);
             }
             composed_[0].width = composed_[1].width = 0;
         }
@@ -98,7 +100,7 @@ public:
         const auto now = std::chrono::steady_clock::now();
         const Overlay overlay = aids_.overlay(m, now);
         updatePanel(m, overlay);
-        if (&frame != blit_.onShow() || panelsChanged()) blit_.show(frame, false, overlay_.panels());
+        if (&frame != blit_->onShow() || panelsChanged()) blit_->show(frame, false, overlay_.panels());
         const bool hide = m.mouse().visible() && m.mode() != VideoMode::Text80x25;
         if (hide != hostPointerHidden_) {
             SDL_ShowCursor(hide ? SDL_DISABLE : SDL_ENABLE);
@@ -181,8 +183,8 @@ private:
             SDL_GetWindowSize(window_, &ww, &wh);
         // The panel goes in the surface's pixels, the pointer comes in the
         // window's; the two differ only on high-density displays.
-        const int sw = blit_.surfaceWidth() ? blit_.surfaceWidth() : ww;
-        const int sh = blit_.surfaceHeight() ? blit_.surfaceHeight() : wh;
+        const int sw = blit_->surfaceWidth() ? blit_->surfaceWidth() : ww;
+        const int sh = blit_->surfaceHeight() ? blit_->surfaceHeight() : wh;
         const int px = pointerX_ >= 0 ? pointerX_ : ww / 2, py = pointerY_ >= 0 ? pointerY_ : wh / 2;
         const auto [pw, ph] = modeSize(m.mode());
         const window::Pixel p = window::pixelUnder(letterbox(ww, wh), px, py, pw, ph);
@@ -202,8 +204,8 @@ private:
         case SDL_QUIT: std::exit(0);
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) std::exit(0);
-            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) blit_.redrawWhole(overlay_.panels());
-            else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) blit_.exposed();
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) blit_->redrawWhole(overlay_.panels());
+            else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) blit_->exposed();
             break;
         case SDL_KEYDOWN: key(m, e.key); break;
         case SDL_TEXTINPUT: typed(m, e.text.text); break;
@@ -270,7 +272,7 @@ private:
     void toggleFullScreen() {
         const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
         SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-        blit_.redrawWhole(overlay_.panels());
+        blit_->redrawWhole(overlay_.panels());
     }
 
     void updateTitle(const Machine& m) { updateTitle(aids_.statusLine(m, std::chrono::steady_clock::now(), 1 << 20)); }
@@ -290,13 +292,13 @@ private:
     // then reads the error back and Xlib's handler ends the process with
     // status 1. Ending the process closes both connections without a word.
     void release() {
+        blit_->release();  // a renderer goes before its window
         if (window_) SDL_DestroyWindow(window_);
         window_ = nullptr;
-        blit_.release();
     }
 
     SDL_Window* window_;
-    window::Blit blit_;
+    std::unique_ptr<window::Presenter> blit_;  // a texture the display scales, or the surface
     ScreenChanges changes_;
     RgbFrame composed_[2];  // the screen with the cursor off, on (width 0: not yet)
     RgbFrame shown_;        // what the window shows, once composed_ is made anew
@@ -344,25 +346,26 @@ std::unique_ptr<FrontEnd> makeWindow(std::string* whyNot) {
         SDL_SetError("no X11 or Wayland display is reachable (SDL could only draw off screen)");
         return fail("cannot open a display");
     }
-    // On X11 the window's pixels go to the server as shared-memory images,
-    // just the rows that changed. SDL's default there, a GL texture, redraws
-    // the whole window for each change, which costs a software GL (a virtual
-    // machine, Xvfb) some milliseconds a time: a blinking cursor would keep a
-    // core busy.
-    if (std::strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     int w, h;
     defaultSize(w, h);
     SDL_Window* window = SDL_CreateWindow("Velmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                           SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) return fail("cannot open a window");
     SDL_SetWindowMinimumSize(window, 320, 240);
-    SDL_Surface* surface = SDL_GetWindowSurface(window);
-    if (!surface) {
+    // Where the display can scale, it gets the picture at the mode's own size.
+    if (auto show = window::TextureShow::make(window)) return std::make_unique<WindowFront>(window, std::move(show));
+    // Otherwise on X11 the window's pixels go to the server as shared-memory
+    // images, just the rows that changed. SDL's default there, a GL texture,
+    // redraws the whole window for each change, which costs a software GL (a
+    // virtual machine, Xvfb) some milliseconds a time: a blinking cursor would
+    // keep a core busy.
+    if (std::strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (!SDL_GetWindowSurface(window)) {
         SDL_DestroyWindow(window);
         return fail("cannot draw in the window");
     }
     // No black picture first: the first frame, shown at once, fills the whole window.
-    return std::make_unique<WindowFront>(window);
+    return std::make_unique<WindowFront>(window, std::make_unique<window::Blit>(window));
 }
 
 }  // namespace velmora
