@@ -2,6 +2,7 @@
 // 16-colour screen, keyboard, mouse and clock, shown by one front end.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstdint>
@@ -91,8 +92,22 @@ public:
     const ColourRegisters& registers() const { return regs_; }
     TextScreen& text() { return text_; }
     const TextScreen& text() const { return text_; }
-    std::vector<std::uint8_t>& vga640() { return vga640_; }  // 640x480 colour indices 0..15
+    // The 640x480 screen's colour indices 0..15. Whoever writes notes the
+    // rows first (this accessor notes them all), so that a picture of it
+    // looks again only at rows written since it last looked.
+    std::vector<std::uint8_t>& vga640() {
+        noteVga640Rows(0, 480);
+        return vga640_;
+    }
     const std::vector<std::uint8_t>& vga640() const { return vga640_; }
+    std::uint8_t* vga640Rows(int first, int end) {
+        noteVga640Rows(first, end);
+        return vga640_.data();
+    }
+    // When row `row` was last noted: a count shared by every machine, rising
+    // with each note, so that a count seen once tells what came after it.
+    std::uint64_t vga640RowNoted(int row) const { return std::max(vga640Noted_[std::size_t(row)], vga640AllNoted_); }
+    static std::uint64_t vga640NotesSoFar();
     const std::array<Rgb6, 16>& palette16() const { return palette16_; }
     KeyQueue& keys() { return keys_; }
     MouseDriver& mouse() { return mouse_; }
@@ -182,6 +197,9 @@ private:
     ColourRegisters regs_;
     TextScreen text_;
     std::vector<std::uint8_t> vga640_;
+    std::array<std::uint64_t, 480> vga640Noted_{};
+    std::uint64_t vga640AllNoted_ = 0;  // the last note of the whole screen
+    void noteVga640Rows(int first, int end);
     std::array<Rgb6, 16> palette16_;
     KeyQueue keys_;
     MouseDriver mouse_;
