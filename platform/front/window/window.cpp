@@ -4,9 +4,11 @@
 // display SDL can open (X11 or Wayland); without one, makeWindow says why and
 // the machine picks another front end.
 // Shows: the current mode at 4:3 (320x200 with pixels taller than wide), sharp
-// pixels, letterboxed in a resizable window (blit); the text cursor blinks as
-// the VGA's does. The picture is drawn at each frame start, and only when it
-// has changed, so a program waiting at a key costs next to no CPU. The
+// pixels, letterboxed in a resizable window: as a texture at the mode's own
+// size that the display scales (texture_show) where it can, else scaled here
+// into the window's surface (blit). The text cursor blinks as the VGA's does.
+// The picture is drawn at each frame start, and only when it has changed; a
+// program waiting at a key sleeps until input comes or the cursor blinks. The
 // teaching aids' status goes in the title, their help panel and the
 // magnifier over the picture (overlay).
 // Input: typed characters become their CP437 codes (any layout, shift
