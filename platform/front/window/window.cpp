@@ -24,13 +24,13 @@
 // program.
 #include <SDL.h>
 #include <errno.h>
-#include <time.h>
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "blit.hpp"
+#include "event_wait.hpp"
 #include "texture_show.hpp"
 #include "keys.hpp"
 #include "overlay.hpp"
@@ -71,7 +71,7 @@ std::string programName() {
 class WindowFront final : public FrontEnd {
 public:
     WindowFront(SDL_Window* window, std::unique_ptr<window::Presenter> show)
-        : window_(window), blit_(std::move(show)) {}
+        : window_(window), blit_(std::move(show)), wait_(window) {}
     ~WindowFront() override { release(); }
 
     const char* name() const override { return "window"; }
@@ -118,14 +118,14 @@ public:
         auto now = std::chrono::steady_clock::now();
         if (now - lastLook_ < pumpInterval) return;
         lastLook_ = now;
+        if (!wait_.mayHaveEvents()) return;
         SDL_Event e;
         while (SDL_PollEvent(&e)) handle(m, e);
     }
 
     void sleepUntil(Machine& m, RealTime until) override {
-        // SDL waits in the kernel until an event or the deadline, in whole
-        // milliseconds: those it is given rounded down, and the rest of the
-        // last one slept to the nanosecond, so a frame starts on time.
+        // Asleep in the kernel until an event or the deadline, to the
+        // nanosecond, so a frame starts on time.
         while (waitForEvent(m, until) != Waited::Deadline) {
         }
         lastLook_ = std::chrono::steady_clock::now();
@@ -160,22 +160,14 @@ public:
 private:
     enum class Waited { Event, NotYet, Deadline };
 
-    // Waits for one event until `until` and handles it.
+    // Waits for events until `until` and handles those that came.
     Waited waitForEvent(Machine& m, RealTime until) {
-        const auto left = until - std::chrono::steady_clock::now();
-        if (left <= std::chrono::nanoseconds(0)) return Waited::Deadline;
+        if (std::chrono::steady_clock::now() >= until) return Waited::Deadline;
+        if (!wait_.waitUntil(until)) return std::chrono::steady_clock::now() >= until ? Waited::Deadline : Waited::NotYet;
+        bool any = false;
         SDL_Event e;
-        const auto ms = std::chrono::floor<std::chrono::milliseconds>(left).count();
-        if (ms > 0) {
-            if (!SDL_WaitEventTimeout(&e, int(std::min<long long>(ms, 1 << 30)))) return Waited::NotYet;
-            handle(m, e);
-            return Waited::Event;
-        }
-        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(until.time_since_epoch()).count();
-        const timespec at{time_t(ns / 1000000000), long(ns % 1000000000)};
-        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
-        }
-        return Waited::Deadline;
+        while (SDL_PollEvent(&e)) handle(m, e), any = true;
+        return any ? Waited::Event : Waited::NotYet;
     }
 
     // The help panel or the magnifier (for the pixel under the pointer), and the details.
@@ -301,6 +293,7 @@ private:
 
     SDL_Window* window_;
     std::unique_ptr<window::Presenter> blit_;  // a texture the display scales, or the surface
+    window::EventWait wait_;
     ScreenChanges changes_;
     RgbFrame composed_[2];  // the screen with the cursor off, on (width 0: not yet)
     RgbFrame shown_;        // what the window shows, once composed_ is made anew
