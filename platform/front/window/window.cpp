@@ -31,9 +31,9 @@
 
 #include "blit.hpp"
 #include "event_wait.hpp"
-#include "texture_show.hpp"
 #include "keys.hpp"
 #include "overlay.hpp"
+#include "texture_show.hpp"
 #include "velmora/fonts/cp437.hpp"
 #include "velmora/pc/front_ends.hpp"
 #include "velmora/pc/machine.hpp"
@@ -71,7 +71,7 @@ std::string programName() {
 class WindowFront final : public FrontEnd {
 public:
     WindowFront(SDL_Window* window, std::unique_ptr<window::Presenter> show)
-        : window_(window), blit_(std::move(show)), wait_(window) {}
+        : window_(window), screen_(std::move(show)), wait_(window) {}
     ~WindowFront() override { release(); }
 
     const char* name() const override { return "window"; }
@@ -89,9 +89,9 @@ public:
         const bool cursorOn = m.framesShown() / cursorHalfPeriod % 2 == 0;
         if (changes_.changed(m)) {
             // Keep what the window shows (to compare with), and compose anew.
-            if (blit_->onShow() && blit_->onShow() != &shown_) {
-                shown_ = *blit_->onShow();
-                blit_->onShowMovedTo(&shown_);
+            if (screen_->onShow() && screen_->onShow() != &shown_) {
+                shown_ = *screen_->onShow();
+                screen_->onShowMovedTo(&shown_);
             }
             composed_[0].width = composed_[1].width = 0;
         }
@@ -102,7 +102,7 @@ public:
         const auto now = std::chrono::steady_clock::now();
         const Overlay overlay = aids_.overlay(m, now);
         updatePanel(m, overlay);
-        if (&frame != blit_->onShow() || panelsChanged()) blit_->show(frame, false, overlay_.panels());
+        if (&frame != screen_->onShow() || panelsChanged()) screen_->show(frame, false, overlay_.panels());
         const bool hide = m.mouse().visible() && m.mode() != VideoMode::Text80x25;
         if (hide != hostPointerHidden_) {
             SDL_ShowCursor(hide ? SDL_DISABLE : SDL_ENABLE);
@@ -177,8 +177,8 @@ private:
             SDL_GetWindowSize(window_, &ww, &wh);
         // The panel goes in the surface's pixels, the pointer comes in the
         // window's; the two differ only on high-density displays.
-        const int sw = blit_->surfaceWidth() ? blit_->surfaceWidth() : ww;
-        const int sh = blit_->surfaceHeight() ? blit_->surfaceHeight() : wh;
+        const int sw = screen_->surfaceWidth() ? screen_->surfaceWidth() : ww;
+        const int sh = screen_->surfaceHeight() ? screen_->surfaceHeight() : wh;
         const int px = pointerX_ >= 0 ? pointerX_ : ww / 2, py = pointerY_ >= 0 ? pointerY_ : wh / 2;
         const auto [pw, ph] = modeSize(m.mode());
         const window::Pixel p = window::pixelUnder(letterbox(ww, wh), px, py, pw, ph);
@@ -198,8 +198,8 @@ private:
         case SDL_QUIT: std::exit(0);
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) std::exit(0);
-            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) blit_->redrawWhole(overlay_.panels());
-            else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) blit_->exposed();
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) screen_->redrawWhole(overlay_.panels());
+            else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) screen_->exposed();
             break;
         case SDL_KEYDOWN: key(m, e.key); break;
         case SDL_TEXTINPUT: typed(m, e.text.text); break;
@@ -266,7 +266,7 @@ private:
     void toggleFullScreen() {
         const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
         SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-        blit_->redrawWhole(overlay_.panels());
+        screen_->redrawWhole(overlay_.panels());
     }
 
     void updateTitle(const Machine& m) { updateTitle(aids_.statusLine(m, std::chrono::steady_clock::now(), 1 << 20)); }
@@ -286,13 +286,13 @@ private:
     // then reads the error back and Xlib's handler ends the process with
     // status 1. Ending the process closes both connections without a word.
     void release() {
-        blit_->release();  // a renderer goes before its window
+        screen_->release();  // a renderer goes before its window
         if (window_) SDL_DestroyWindow(window_);
         window_ = nullptr;
     }
 
     SDL_Window* window_;
-    std::unique_ptr<window::Presenter> blit_;  // a texture the display scales, or the surface
+    std::unique_ptr<window::Presenter> screen_;  // a texture the display scales, or the surface blit
     window::EventWait wait_;
     ScreenChanges changes_;
     RgbFrame composed_[2];  // the screen with the cursor off, on (width 0: not yet)
