@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "velmora/pc/gif_recorder.hpp"
+#include "velmora/pc/lost_output.hpp"
 #include "velmora/pc/snapshot.hpp"
 #include "velmora/present/screen_picture.hpp"
 #include "velmora/seam.hpp"
@@ -54,6 +55,7 @@ void Machine::setMode(VideoMode mode) {
     snapshot();
     settlePixels();
     mode_ = mode;
+    mouse_.forgetPresses();
     switch (mode) {
     case VideoMode::Mode13h:
         memory_.fill(0);
@@ -139,7 +141,7 @@ void Machine::interrupt(std::uint8_t number, std::uint16_t& ax, std::uint16_t& b
         case 0: mouse_.reset(); ax = 0xFFFF; bx = 2; break;
         case 1: mouse_.show(); break;
         case 2: mouse_.hide(); break;
-        case 3: bx = mouse_.buttons(); cx = mouse_.x(); dx = mouse_.y(); break;
+        case 3: bx = mouse_.readButtons(); cx = mouse_.x(); dx = mouse_.y(); break;
         case 4: mouse_.setPosition(std::int16_t(cx), std::int16_t(dx)); break;
         case 7: mouse_.setHorizontalRange(std::int16_t(cx), std::int16_t(dx)); break;
         case 8: mouse_.setVerticalRange(std::int16_t(cx), std::int16_t(dx)); break;
@@ -230,16 +232,25 @@ void Machine::advanceTo(RetraceClock::Nanos t) {
     front_->pump(*this);
 }
 
+void Machine::catchUpTo(RetraceClock::Nanos t) {
+    untimedBefore_ = t;
+    advanceTo(t);
+    untimedBefore_ = 0;
+}
+
 void Machine::frameBegins() {
     ++frames_;
     if (frames_ == 1 && !front_->showsAtOpen()) passed(Milestone::FirstFrame);
+    if (onFrameBegan && front_->realTime() && clock_.now() >= untimedBefore_)
+        onFrameBegan(std::chrono::steady_clock::now() - realBase_ -
+                     std::chrono::nanoseconds(clock_.now() - machineBase_));
     if (paused_ && stepToFrame_) {
         stepToFrame_ = false;
         stepBudget_ = 0;
     }
     if (gif_) {
         if (clock_.now() >= recordTo_) stopRecording();
-        else if (clock_.now() >= recordFrom_) gif_->frame(*this, clock_.now());
+        else if (clock_.now() >= recordFrom_) gif_->frame(*this, recordingTime());
     }
     front_->present(*this);
     front_->pump(*this);
@@ -278,6 +289,14 @@ bool Machine::kbhit() {
 void Machine::consoleWrite(std::string_view s) {
     for (char c : s) text_.put(std::uint8_t(c));
     front_->consoleText(s);
+    // A copy of a huge or endless file to the screen never waits for input
+    // nor lets time pass: the user's way out (the window's close button, its
+    // Ctrl+C) is looked at all the same, now and then.
+    consoleSincePump_ += s.size();
+    if (consoleSincePump_ >= 4096 && front_->realTime()) {
+        consoleSincePump_ = 0;
+        front_->pump(*this);
+    }
 }
 
 // The generator of the C library of the old platform: a linear congruence
@@ -314,23 +333,32 @@ bool Machine::startRecording(const std::string& path, std::string* error, std::i
     stopRecording();
     recordFrom_ = fromNs;
     recordTo_ = toNs;
-    gif_ = GifRecorder::open(path, *this, error);
+    recordingHeld_ = 0;
+    gif_ = GifRecorder::open(path, error);
     return gif_ != nullptr;
 }
 
-void Machine::stopRecording() {
-    if (!gif_) return;
-    const bool ok = gif_->close(clock_.now());
+int Machine::stopRecording() {
+    if (!gif_) return 0;
+    const bool ok = gif_->close(recordingTime());
     const std::unique_ptr<GifRecorder> done = std::move(gif_);
-    if (onRecordingStopped) onRecordingStopped(done->path(), done->framesWritten(), ok);
+    const int frames = done->framesWritten();
+    if (!ok)
+        noteLostOutput("recording", "cannot write " + done->path() + (done->error().empty() ? "" : ": " + done->error()) +
+                                        "; the file was removed",
+                       true);
+    if (onRecordingStopped) onRecordingStopped(done->path(), frames, ok);
+    return ok ? frames : -1;
 }
 
 void Machine::shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
+    // The host display first: what the last snapshot and the recording say
+    // must not go to a terminal screen that is about to be erased.
+    front_->close(*this);
     snapshot();
     stopRecording();
-    front_->close(*this);
 }
 
 }  // namespace velmora

@@ -47,5 +47,24 @@ TEST(Pacing, APollingLoopWaitsOnceAFrameAndKeepsMachineTime) {
     for (std::int64_t t : frames) EXPECT_EQ(clock.frameStart(clock.frameAt(t)), t);
 }
 
+// VELMORA_TIMING's lateness: every frame a program lives through is timed,
+// but those a key wait slept through on purpose and then caught up at once
+// are not late; the frame the catching up reaches is timed again.
+TEST(Pacing, FramesCaughtUpAfterAKeyWaitAreNotTimedAsLate) {
+    std::vector<std::int64_t> waits, frames;
+    Machine m(std::make_unique<NotingFrontEnd>(waits, frames), Machine::Options{});
+    int timed = 0;
+    m.onFrameBegan = [&](std::chrono::nanoseconds) { ++timed; };
+    const RetraceClock& clock = m.clock();
+    m.advanceTo(clock.frameStart(5));
+    EXPECT_EQ(std::uint64_t(timed), m.framesShown());
+    const std::uint64_t before = m.framesShown();
+    m.catchUpTo(clock.frameStart(21));
+    EXPECT_EQ(m.framesShown() - before, 16u);
+    EXPECT_EQ(std::uint64_t(timed), before + 1);
+    m.advanceTo(clock.frameStart(23));
+    EXPECT_EQ(std::uint64_t(timed), before + 3);
+}
+
 }  // namespace
 }  // namespace velmora

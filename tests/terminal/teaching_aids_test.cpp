@@ -135,6 +135,63 @@ TEST(TeachingAids, F9RecordsToTheFirstFreeNameAndSaysWhere) {
     fs::remove_all(dir);
 }
 
+// F9 in a folder where every name is taken, or one with escape bytes in
+// its name: it refuses as the window does, overwrites nothing, and the
+// status line shows the folder's controls as glyphs.
+TEST(TeachingAids, F9RefusesWhenAllNamesAreTakenAndShowsFolderNamesSafely) {
+    const fs::path dir = fs::temp_directory_path() / ("velmora-aids-" + std::to_string(::getpid()) + "-\x1b]2;owned\x07");
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    Machine& m = freshMachine();
+    setMCGA();
+    {
+        TeachingAids aids(dir);
+        type(m, aids, "\x1b[20~");
+        ASSERT_TRUE(m.recording());
+        std::vector<TermCell> cells(200 * 2);
+        CursorPlace cursor;
+        terminal::drawStatusLine(cells, 200, 2, aids.statusLine(m, Clock::now(), 200), cursor);
+        std::u32string row;
+        for (int c = 0; c < 200; ++c) row += cells[200 + c].ch;
+        EXPECT_EQ(row.find(U'\x1b'), std::u32string::npos);
+        EXPECT_NE(row.find(U"\u2190]2;owned\u2022"), std::u32string::npos);
+        type(m, aids, "\x1b[20~");
+    }
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    for (int n = 1; n <= 9999; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "velmora-%04d.gif", n);
+        std::ofstream(dir / name) << "kept";
+    }
+    TeachingAids aids(dir);
+    type(m, aids, "\x1b[20~");
+    EXPECT_FALSE(m.recording());
+    const std::string said = aids.statusLine(m, Clock::now(), 200);
+    EXPECT_NE(said.find("no recording: velmora-0001.gif to velmora-9999.gif are all taken"), std::string::npos) << said;
+    EXPECT_EQ(fs::file_size(dir / "velmora-9999.gif"), 4u);
+    EXPECT_EQ(aids.nextFreePath({".gif"}), fs::path());
+    fs::remove_all(dir);
+}
+
+// Started and stopped while paused, before any frame: no file, and the
+// status line says so rather than "recorded".
+TEST(TeachingAids, F9WithNoFrameBetweenSaysNothingWasRecorded) {
+    const fs::path dir = fs::temp_directory_path() / ("velmora-aids-empty-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    Machine& m = freshMachine();
+    setMCGA();
+    TeachingAids aids(dir);
+    aids.report = [](const std::string&) {};
+    type(m, aids, "\x1b[15~\x1b[20~\x1b[20~");  // F5 pause, F9, F9
+    EXPECT_FALSE(m.recording());
+    EXPECT_FALSE(fs::exists(dir / "velmora-0001.gif"));
+    const std::string said = aids.statusLine(m, Clock::now(), 200);
+    EXPECT_NE(said.find("nothing recorded"), std::string::npos) << said;
+    fs::remove_all(dir);
+}
+
 // With the magnifier on, the mouse's pixel is inspected; lines that other
 // aids add stand under the inspector, just above the status line; help
 // lists the keys in the middle.
@@ -244,6 +301,21 @@ TEST(TeachingAids, TheStatusLineLeavesNoTraceWhenItGoes) {
             EXPECT_EQ(screen.row(), cursor.row);
         }
     }
+}
+
+// A terminal often sends a click's press and release in one read: the
+// program's next look at the buttons still sees the press.
+TEST(TeachingAids, APressAndReleaseInOneReadReachTheProgram) {
+    Machine& m = freshMachine();
+    m.setMode(VideoMode::Vga640x480);
+    initMouse();
+    TeachingAids aids;
+    type(m, aids, "\x1b[<0;20;10M\x1b[<0;20;10m");
+    std::int16_t b = 0, x = 0, y = 0;
+    getMousePos(b, x, y);
+    EXPECT_EQ(b & 1, 1);
+    getMousePos(b, x, y);
+    EXPECT_EQ(b & 1, 0);
 }
 
 }  // namespace

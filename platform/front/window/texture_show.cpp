@@ -8,6 +8,8 @@
 
 #include <SDL_syswm.h>
 
+#include "x_connection.hpp"
+
 namespace velmora::window {
 
 namespace {
@@ -85,6 +87,12 @@ std::unique_ptr<TextureShow> TextureShow::make(SDL_Window* window) {
 TextureShow::~TextureShow() { release(); }
 
 void TextureShow::release() {
+    if (xConnectionLost()) {
+        // Freeing a renderer speaks to the X server, which is gone: left to the process's end.
+        panels_.clear();
+        picture_ = nullptr, renderer_ = nullptr;
+        return;
+    }
     for (PanelTexture& p : panels_)
         if (p.texture) SDL_DestroyTexture(p.texture);
     panels_.clear();

@@ -34,6 +34,7 @@
 #include "keys.hpp"
 #include "overlay.hpp"
 #include "texture_show.hpp"
+#include "x_connection.hpp"
 #include "velmora/fonts/cp437.hpp"
 #include "velmora/pc/front_ends.hpp"
 #include "velmora/pc/machine.hpp"
@@ -151,7 +152,7 @@ public:
         while (w == Waited::NotYet) w = waitForEvent(m, until);
         const bool input = w == Waited::Event;
         const auto waited = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start);
-        m.advanceTo(input ? std::min(last, clock.nextFrameStart(now + waited.count())) : last);
+        m.catchUpTo(input ? std::min(last, clock.nextFrameStart(now + waited.count())) : last);
         return true;
     }
 
@@ -287,7 +288,7 @@ private:
     // status 1. Ending the process closes both connections without a word.
     void release() {
         screen_->release();  // a renderer goes before its window
-        if (window_) SDL_DestroyWindow(window_);
+        if (window_ && !window::xConnectionLost()) SDL_DestroyWindow(window_);
         window_ = nullptr;
     }
 
@@ -346,6 +347,7 @@ std::unique_ptr<FrontEnd> makeWindow(std::string* whyNot) {
     SDL_Window* window = SDL_CreateWindow("Velmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                           SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) return fail("cannot open a window");
+    if (std::strcmp(driver, "x11") == 0) window::watchXConnection();
     SDL_SetWindowMinimumSize(window, 320, 240);
     // Where the display can scale, it gets the picture at the mode's own size.
     if (auto show = window::TextureShow::make(window)) return std::make_unique<WindowFront>(window, std::move(show));

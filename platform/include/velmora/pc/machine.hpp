@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <functional>
@@ -131,6 +132,9 @@ public:
     RetraceClock::Nanos now();  // settles the pixels drawn so far first
     void advanceTo(RetraceClock::Nanos t);
     void advanceBy(RetraceClock::Nanos dt) { advanceTo(now() + dt); }
+    // advanceTo for a front end that slept through the frames before `t` on
+    // purpose (a key wait): they begin at once, and are not timed as late.
+    void catchUpTo(RetraceClock::Nanos t);
     void waitMilliseconds(std::uint16_t ms) { advanceBy(RetraceClock::Nanos(ms) * 1'000'000); }
     std::uint32_t speed() const { return options_.speed; }
     void setSpeed(std::uint32_t speed);
@@ -174,7 +178,9 @@ public:
     // frames from `fromNs` to `toNs` of machine time.
     bool startRecording(const std::string& path, std::string* error = nullptr, std::int64_t fromNs = 0,
                         std::int64_t toNs = INT64_MAX);
-    void stopRecording();
+    // The frames written; 0 when none was shown (and no file was left); -1
+    // when writing failed (the file is removed, and the loss said at the end).
+    int stopRecording();
     bool recording() const { return gif_ != nullptr; }
     // Told when a recording ends (by the span, stopRecording or the end of the run).
     std::function<void(const std::string& path, int frames, bool written)> onRecordingStopped;
@@ -182,6 +188,9 @@ public:
     // Told of each milestone once, the first time it is passed.
     std::function<void(Machine&, Milestone)> onMilestone;
     void passed(Milestone milestone);
+    // Told as each frame of a real-time front end begins, how long after its
+    // wall-clock moment (VELMORA_TIMING's pacing); unset, nothing is timed.
+    std::function<void(std::chrono::nanoseconds late)> onFrameBegan;
     [[noreturn]] void endOfInput();
     void shutdown();  // restores the host display; idempotent
 
@@ -215,6 +224,10 @@ private:
     WriteLog* writeLog_ = nullptr;
     std::unique_ptr<GifRecorder> gif_;
     std::int64_t recordFrom_ = 0, recordTo_ = INT64_MAX;
+    // A recording's clock: machine time, plus the time held while paused,
+    // so that each step taken while paused is a frame of its own.
+    std::int64_t recordingHeld_ = 0;
+    std::int64_t recordingTime() const { return clock_.now() + recordingHeld_; }
     bool paused_ = false, stepToFrame_ = false, tracing_ = false, fastForward_ = false;
     int stepBudget_ = 0;
     std::vector<std::uint16_t> lastWrites_;
@@ -222,9 +235,11 @@ private:
     // Real-time front ends: machine time `machineBase_` is wall-clock `realBase_`.
     RetraceClock::Nanos machineBase_ = 0;
     FrontEnd::RealTime realBase_{};
+    RetraceClock::Nanos untimedBefore_ = 0;  // frames beginning before this are caught up, not timed
     bool shutDown_ = false;
     bool firstNumberRead_ = false;
     GraphicsLibraryState graphics_;
+    std::size_t consoleSincePump_ = 0;  // characters written since input was last looked at
 };
 
 }  // namespace velmora
