@@ -4,10 +4,11 @@
 // display SDL can open (X11 or Wayland); without one, makeWindow says why and
 // the machine picks another front end.
 // Shows: the current mode at 4:3 (320x200 with pixels taller than wide), sharp
-// pixels, letterboxed in a resizable window: as a texture at the mode's own
-// size that the display scales (texture_show) where it can, else scaled here
-// into the window's surface (blit). The text cursor blinks as the VGA's does.
-// The picture is drawn at each frame start, and only when it has changed; a
+// pixels, letterboxed in a resizable window that is never smaller than the
+// mode's own size (native_size): as a texture at the mode's own size that the
+// display scales (texture_show) where it can, else scaled here into the
+// window's surface (blit). The text cursor blinks as the VGA's does. The
+// picture is drawn at each frame start, and only when it has changed; a
 // program waiting at a key sleeps until input comes or the cursor blinks. The
 // teaching aids' status goes in the title, their help panel and the
 // magnifier over the picture (overlay).
@@ -32,6 +33,7 @@
 #include "blit.hpp"
 #include "event_wait.hpp"
 #include "keys.hpp"
+#include "native_size.hpp"
 #include "overlay.hpp"
 #include "texture_show.hpp"
 #include "x_connection.hpp"
@@ -79,6 +81,7 @@ public:
     bool realTime() const override { return true; }
 
     void open(Machine& m) override {
+        keepNativeSize(m);
         aids_.notice(startHint(), std::chrono::steady_clock::now());
         updateTitle(m);
         // Frame 0 begins at time 0: shown now, not a frame period later.
@@ -87,6 +90,7 @@ public:
     bool showsAtOpen() const override { return true; }
 
     void present(Machine& m) override {
+        if (m.mode() != sizedFor_) keepNativeSize(m);
         const bool cursorOn = m.framesShown() / cursorHalfPeriod % 2 == 0;
         if (changes_.changed(m)) {
             // Keep what the window shows (to compare with), and compose anew.
@@ -188,6 +192,22 @@ private:
                         wh ? py * sh / wh : 0);
     }
 
+    // The window never gets smaller than the mode's own size, so every
+    // column of a glyph stays on the screen. A window manager holds it to the
+    // minimum as the user drags; without one (or one that ignores the hint)
+    // the window is put back.
+    void keepNativeSize(const Machine& m) {
+        if (!window_) return;
+        sizedFor_ = m.mode();
+        const auto [pw, ph] = modeSize(m.mode());
+        const window::WindowSize least = window::nativeWindowSize(pw, ph);
+        SDL_SetWindowMinimumSize(window_, least.w, least.h);  // grows a smaller window too
+        if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) return;
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        if (w < least.w || h < least.h) SDL_SetWindowSize(window_, std::max(w, least.w), std::max(h, least.h));
+    }
+
     bool panelsChanged() {
         for (const window::Panel& p : overlay_.panels())
             if (p.changed) return true;
@@ -199,7 +219,10 @@ private:
         case SDL_QUIT: std::exit(0);
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) std::exit(0);
-            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) screen_->redrawWhole(overlay_.panels());
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                keepNativeSize(m);
+                screen_->redrawWhole(overlay_.panels());
+            }
             else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) screen_->exposed();
             break;
         case SDL_KEYDOWN: key(m, e.key); break;
@@ -302,6 +325,7 @@ private:
     TeachingAids aids_;
     RealTime lastLook_{};  // when pending events were last taken
     bool hostPointerHidden_ = false;
+    VideoMode sizedFor_ = VideoMode::Text80x25;  // the mode the minimum size was set for
     std::string title_;                  // as the window shows it
     int pointerX_ = -1, pointerY_ = -1;  // the host pointer in window points; -1: not seen yet
 };
