@@ -70,6 +70,12 @@ std::unique_ptr<FrontEnd> frontFromEnvironment() {
     const char* display = env("VELMORA_DISPLAY");
     const char* input = env("VELMORA_INPUT");
     std::string why;
+#ifdef __EMSCRIPTEN__
+    // In a browser the page is the only display; standard input would be a
+    // prompt box.
+    if (!display || std::string(display) == "browser")
+        return makeBrowser(input ? makeHeadless(scriptFromFile(input)) : nullptr);
+#endif
     if (display) {
         std::string d = display;
         if (d == "headless") return input ? makeHeadless(scriptFromFile(input)) : makeHeadlessFromStdin();

@@ -18,4 +18,8 @@ std::unique_ptr<FrontEnd> makeTerminal(std::string* whyNot);
 std::unique_ptr<FrontEnd> makeWindow(std::string* whyNot);
 bool windowBuilt();
 
+// The page of the WebAssembly build; with a scripted front end, its input and
+// time (the headless semantics), else the page's own.
+std::unique_ptr<FrontEnd> makeBrowser(std::unique_ptr<FrontEnd> scripted);
+
 }  // namespace velmora
