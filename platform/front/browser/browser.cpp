@@ -44,6 +44,9 @@ constexpr std::uint64_t cursorHalfPeriod = 8;
 // Waiting for input in a graphics mode wakes this often: well inside the
 // machine's 250 ms resynchronisation threshold.
 constexpr int idleFramesInGraphics = 12;
+// How long a press or release stands before the next input is taken (machine
+// time): two frames.
+constexpr RetraceClock::Nanos buttonHold = 30'000'000;
 // A scripted run gives the browser its turn this often.
 constexpr auto scriptedYieldInterval = std::chrono::milliseconds(30);
 
@@ -101,17 +104,23 @@ public:
         if (scripted_) scripted_->consoleText(s);
     }
     void close(Machine& m) override {
-        // The screen as the program left it, for whoever looks at the page last.
-        draw(m);
+        // The screen as the program left it, for whoever looks at the page
+        // last; no cursor blinks once the program has ended.
+        draw(m, false);
         if (scripted_) scripted_->close(m);
     }
 
 private:
     void takePageInput(Machine& m) {
+        // After a press or a release the rest waits a while, so that a
+        // program that looks at the mouse once a frame sees a quick tap too.
+        if (m.clock().now() < heldUntil_) return;
         std::int32_t events[4 * 32];
         int n;
-        while ((n = velmora_page_poll(events, 32)) > 0)
+        while ((n = velmora_page_poll(events, 32)) > 0) {
             for (int i = 0; i < n; ++i) apply(m, events + 4 * i);
+            if (m.clock().now() < heldUntil_) return;
+        }
     }
 
     void apply(Machine& m, const std::int32_t* e) {
@@ -130,6 +139,7 @@ private:
             const int x = std::clamp(int((std::int64_t(e[1]) * gw) >> 16), 0, gw - 1);
             const int y = std::clamp(int((std::int64_t(e[2]) * gh) >> 16), 0, gh - 1);
             m.mouse().setPosition(x, y);
+            if (e[3] != m.mouse().buttons()) heldUntil_ = m.clock().now() + buttonHold;
             m.mouse().setButton(0, e[3] & 1);
             m.mouse().setButton(1, e[3] & 2);
             break;
@@ -139,10 +149,11 @@ private:
         }
     }
 
-    void draw(Machine& m) {
+    void draw(Machine& m, bool blinking = true) {
         const bool pointer = m.mouse().visible() && m.mode() != VideoMode::Text80x25;
+        const bool cursorOn = blinking && m.framesShown() / cursorHalfPeriod % 2 == 0;
         if (m.mode() == VideoMode::Mode13h && !pointer) drawIndexed(m);
-        else drawComposed(m, pointer);
+        else drawComposed(m, pointer, cursorOn);
         mirrorText(m);
     }
 
@@ -166,8 +177,7 @@ private:
         composedState_.clear();
     }
 
-    void drawComposed(Machine& m, bool pointer) {
-        const bool cursorOn = m.framesShown() / cursorHalfPeriod % 2 == 0;
+    void drawComposed(Machine& m, bool pointer, bool cursorOn) {
         describe(m, pointer, cursorOn, state_);
         if (!showingIndexed_ && state_ == composedState_) return;
         state_.swap(composedState_);
@@ -236,6 +246,7 @@ private:
     std::unique_ptr<FrontEnd> scripted_;
     Clock::time_point lastYield_ = Clock::now();
     bool pausedShown_ = false;
+    RetraceClock::Nanos heldUntil_ = 0;
     bool showingIndexed_ = false;
     std::array<std::uint8_t, 64000> indices_{};
     std::array<std::uint8_t, 768> palette_{};

@@ -20,7 +20,7 @@
   // What the page measured, for the tests and the benchmark.
   const stats = (window.velmoraStats = {
     suspend, renderer: null, firstFrameMs: null, presents: 0, indexUploads: 0, paletteUploads: 0,
-    rgbaUploads: 0, bytesUploaded: 0, ended: null, text: '',
+    rgbaUploads: 0, bytesUploaded: 0, ended: null, text: '', lastKey: null,
   });
 
   // ---- the picture ----
@@ -198,6 +198,7 @@
     const code = keyCode(e);
     if (code === null) return;
     send(KEY, code);
+    stats.lastKey = code;
     e.preventDefault();
   });
 
@@ -382,6 +383,11 @@
         });
     };
   }
+  // A program's end is thrown through the stack as ExitStatus; it is no error.
+  const isEnd = (e) => e && e.name === 'ExitStatus';
+  window.addEventListener('error', (e) => isEnd(e.error) && e.preventDefault());
+  window.addEventListener('unhandledrejection', (e) => isEnd(e.reason) && e.preventDefault());
+
   const script = document.createElement('script');
   script.src = Module.locateFile(program + '.js');
   document.body.appendChild(script);
