@@ -26,7 +26,9 @@ const keysToPicture = { 1: 'x', 2: 'x', 3: 'xx', 4: 'xx', 5: 'x', 6: 'x', 7: 'x'
 const arrowAt = (x, y) => [[x, y, 12, 17]];
 const cases = [
   { name: 'examples menu', program: 'examples', script: 'wait 30000\n', text: 'What is your choice?' },
-  { name: 'examples menu, Asyncify build', program: 'examples', script: 'wait 30000\n', extra: '&suspend=asyncify' },
+  { name: 'examples menu, Asyncify build', program: 'examples', script: 'wait 30000\n',
+    extra: '&suspend=asyncify&gl=1' },
+  { name: 'examples menu, 2D canvas', program: 'examples', script: 'wait 30000\n', extra: '&gl=0' },
   ...Object.entries(keysToPicture).map(([choice, keys]) => ({
     name: `demonstration ${choice}`, program: 'examples', script: `keys ${choice}\\n${keys}\n` })),
   { name: 'demonstration 6, green, 2D canvas', program: 'examples-green', script: 'keys 6\\nx\n', extra: '&gl=0' },
@@ -50,11 +52,12 @@ describe('each page ends on the native picture', () => {
     test(c.name, async () => {
       const dir = path.join(work, String(n));
       const native = runNative(nativeBuild, c.program, c.script, dir, root);
-      const pageMs = await runPage(page, origin, c.program, c.script, c.extra || '');
+      // WebGL even in software, unless the case asks for the 2D canvas.
+      const pageMs = await runPage(page, origin, c.program, c.script, c.extra || '&gl=1');
       const stats = await page.evaluate(() => window.velmoraStats);
       assert.equal(stats.ended, 0);
       if (c.extra?.includes('asyncify')) assert.equal(stats.suspend, 'asyncify');
-      if (c.extra?.includes('gl=0')) assert.equal(stats.renderer, '2d');
+      assert.equal(stats.renderer, c.extra?.includes('gl=0') ? '2d' : 'webgl');
       const result = await compareCanvas(page, `/native/${n}/${path.basename(native.last)}`, c.mask);
       assert.deepEqual(result, { differing: 0, first: null }, `against ${native.last}`);
       if (c.text) assert.match(stats.text, new RegExp(c.text.replace(/[?*]/g, '\\$&')));

@@ -181,14 +181,29 @@ private:
         describe(m, pointer, cursorOn, state_);
         if (!showingIndexed_ && state_ == composedState_) return;
         state_.swap(composedState_);
+        const bool whole = showingIndexed_;
         showingIndexed_ = false;
         composeFrame(m, frame_, cursorOn);
-        rgba_.resize(frame_.pixels.size() * 4);
-        std::uint8_t* out = rgba_.data();
-        for (std::uint32_t p : frame_.pixels) {
-            *out++ = std::uint8_t(p >> 16), *out++ = std::uint8_t(p >> 8), *out++ = std::uint8_t(p), *out++ = 255;
+        const std::size_t n = frame_.pixels.size();
+        const int w = frame_.width, h = frame_.height;
+        const bool resized = whole || rgba_.size() != n * 4 || shownWidth_ != w;
+        rgba_.resize(n * 4);
+        shownWidth_ = w;
+        // Only the rows that changed go to the page: a blink is two rows.
+        int first = h, end = 0;
+        for (int y = 0; y < h; ++y) {
+            const std::uint32_t* row = frame_.pixels.data() + std::size_t(y) * w;
+            std::uint8_t* out = rgba_.data() + std::size_t(y) * w * 4;
+            bool changed = resized;
+            for (int x = 0; x < w; ++x, out += 4) {
+                const std::uint8_t r = std::uint8_t(row[x] >> 16), g = std::uint8_t(row[x] >> 8), b = std::uint8_t(row[x]);
+                if (!changed && out[0] == r && out[1] == g && out[2] == b) continue;
+                out[0] = r, out[1] = g, out[2] = b, out[3] = 255;
+                changed = true;
+            }
+            if (changed) first = std::min(first, y), end = y + 1;
         }
-        velmora_page_show_rgba(rgba_.data(), frame_.width, frame_.height);
+        if (first < end) velmora_page_show_rgba(rgba_.data(), w, h, first, end);
     }
 
     // Everything a composed picture depends on, as bytes: far cheaper to
@@ -227,6 +242,13 @@ private:
     // The text screen for screen readers and copying: its rows as text,
     // trailing blanks removed, sent when they change.
     void mirrorText(const Machine& m) {
+        // Nothing to do while the cells and the mode are as they were.
+        cells_.assign(1, std::uint8_t(m.mode()));
+        if (m.mode() == VideoMode::Text80x25)
+            for (int r = 0; r < TextScreen::rows; ++r)
+                for (int c = 0; c < TextScreen::cols; ++c) cells_.push_back(m.text().cell(r, c).ch);
+        if (cells_ == cellsShown_) return;
+        cellsShown_.swap(cells_);
         text_.clear();
         if (m.mode() == VideoMode::Text80x25) {
             const TextScreen& t = m.text();
@@ -253,6 +275,8 @@ private:
     std::vector<std::uint8_t> state_, composedState_;
     RgbFrame frame_;
     std::vector<std::uint8_t> rgba_;
+    int shownWidth_ = 0;
+    std::vector<std::uint8_t> cells_, cellsShown_;
     std::string text_, textShown_ = "\x01";  // never a real screen: the first one is sent
 };
 

@@ -17,8 +17,9 @@ int velmora_page_poll(std::int32_t* events, int max);
 // Mode 13h through the colour registers: the 64000 indices and the 768 bytes
 // of 8-bit palette, each null when it has not changed since the last call.
 void velmora_page_show_indexed(const std::uint8_t* indices, const std::uint8_t* palette);
-// Any other picture: width x height pixels of RGBA.
-void velmora_page_show_rgba(const std::uint8_t* rgba, int width, int height);
+// Any other picture: width x height pixels of RGBA, of which the rows from
+// `first` to before `end` changed.
+void velmora_page_show_rgba(const std::uint8_t* rgba, int width, int height, int first, int end);
 // The text screen as UTF-8 text, for the page's live region.
 void velmora_page_text(const char* utf8, int length);
 // Whether the machine stands paused, for the page's buttons.

@@ -24,8 +24,8 @@ mergeInto(LibraryManager.library, {
     Module.velmoraPage.showIndexed(indices ? HEAPU8.subarray(indices, indices + 64000) : null,
                                    palette ? HEAPU8.subarray(palette, palette + 768) : null);
   },
-  velmora_page_show_rgba: function (rgba, width, height) {
-    Module.velmoraPage.showRgba(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+  velmora_page_show_rgba: function (rgba, width, height, first, end) {
+    Module.velmoraPage.showRgba(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, first, end);
   },
   velmora_page_text: function (utf8, length) {
     Module.velmoraPage.text(UTF8ToString(utf8, length));

@@ -6,7 +6,10 @@
 // URL parameters take the settings of the native programs: speed=N|max
 // (VELMORA_SPEED), input=SCRIPT (the text of an input script, VELMORA_INPUT),
 // timing=1 (VELMORA_TIMING); suspend=asyncify picks that build even where
-// the browser has JSPI; gl=0 draws with the 2D canvas instead of WebGL.
+// the browser has JSPI; gl=0 draws with the 2D canvas, gl=1 with WebGL even
+// where it is drawn in software (by default the page takes WebGL only where
+// the browser does not warn that it is slow: a software GL costs far more
+// than the 2D canvas).
 'use strict';
 (function () {
   const params = new URLSearchParams(location.search);
@@ -27,7 +30,18 @@
 
   // Mode 13h as two textures: the 320x200 indices and the 256 colours; the
   // shader looks each pixel up, so a palette change is a 768-byte upload.
-  function webglRenderer() {
+  // Whether WebGL runs on a GPU here; asked of a canvas of its own, since one
+  // canvas cannot change its kind of context.
+  function webglIsFast() {
+    const gl = document.createElement('canvas').getContext('webgl', { failIfMajorPerformanceCaveat: true });
+    if (!gl) return false;
+    const info = gl.getExtension('WEBGL_debug_renderer_info');
+    const gpu = info ? String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL)) : '';
+    gl.getExtension('WEBGL_lose_context')?.loseContext();
+    return !/swiftshader|llvmpipe|softpipe|software/i.test(gpu);
+  }
+  function webglRenderer(evenIfSlow) {
+    if (!evenIfSlow && !webglIsFast()) return null;
     const gl = canvas.getContext('webgl', { alpha: false, antialias: false, depth: false,
                                             preserveDrawingBuffer: true });
     if (!gl) return null;
@@ -101,14 +115,15 @@
         gl.bindTexture(gl.TEXTURE_2D, indexTexture);
         draw(indexedProgram);
       },
-      rgba(pixels, w, h) {
+      rgba(pixels, w, h, first, end) {
         gl.activeTexture(gl.TEXTURE0);
         gl.bindTexture(gl.TEXTURE_2D, rgbaTexture);
         if (rgbaSize !== w + 'x' + h) {
           gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, w, h, 0, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
           rgbaSize = w + 'x' + h;
         } else {
-          gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, 0, w, h, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
+          gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, first, w, end - first, gl.RGBA, gl.UNSIGNED_BYTE,
+                           pixels.subarray(first * w * 4, end * w * 4));
         }
         draw(directProgram);
       },
@@ -118,32 +133,35 @@
   // Without WebGL the page looks the colours up itself.
   function canvas2dRenderer() {
     const ctx = canvas.getContext('2d', { alpha: false });
-    const indices = new Uint8Array(64000), palette = new Uint8Array(768);
-    let image = null;
+    const indices = new Uint8Array(64000);
+    const colours = new Uint32Array(256);  // RGBA as one little-endian word
+    let image = null, words = null;
     function imageOf(w, h) {
-      if (!image || image.width !== w || image.height !== h) image = ctx.createImageData(w, h);
+      if (!image || image.width !== w || image.height !== h) {
+        image = ctx.createImageData(w, h);
+        words = new Uint32Array(image.data.buffer);
+      }
       return image;
     }
     return {
       name: '2d',
       indexed(newIndices, newPalette) {
         if (newIndices) indices.set(newIndices);
-        if (newPalette) palette.set(newPalette);
-        const out = imageOf(320, 200).data;
-        for (let i = 0, o = 0; i < 64000; ++i, o += 4) {
-          const c = indices[i] * 3;
-          out[o] = palette[c]; out[o + 1] = palette[c + 1]; out[o + 2] = palette[c + 2]; out[o + 3] = 255;
-        }
+        if (newPalette)
+          for (let i = 0; i < 256; ++i)
+            colours[i] = 0xff000000 | (newPalette[3 * i + 2] << 16) | (newPalette[3 * i + 1] << 8) | newPalette[3 * i];
+        imageOf(320, 200);
+        for (let i = 0; i < 64000; ++i) words[i] = colours[indices[i]];
         ctx.putImageData(image, 0, 0);
       },
-      rgba(pixels, w, h) {
-        imageOf(w, h).data.set(pixels);
-        ctx.putImageData(image, 0, 0);
+      rgba(pixels, w, h, first, end) {
+        imageOf(w, h).data.set(pixels.subarray(first * w * 4, end * w * 4), first * w * 4);
+        ctx.putImageData(image, 0, 0, 0, first, w, end - first);
       },
     };
   }
 
-  const renderer = (params.get('gl') !== '0' && webglRenderer()) || canvas2dRenderer();
+  const renderer = (params.get('gl') !== '0' && webglRenderer(params.get('gl') === '1')) || canvas2dRenderer();
   stats.renderer = renderer.name;
 
   function sized(w, h) {
@@ -322,11 +340,11 @@
       canvas.classList.toggle('pointer-hidden', false);
       shown();
     },
-    showRgba(pixels, w, h) {
+    showRgba(pixels, w, h, first, end) {
       sized(w, h);
-      renderer.rgba(pixels, w, h);
+      renderer.rgba(pixels, w, h, first, end);
       stats.rgbaUploads++;
-      stats.bytesUploaded += pixels.length;
+      stats.bytesUploaded += (end - first) * w * 4;
       shown();
     },
     text(t) {
