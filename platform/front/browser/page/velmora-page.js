@@ -337,7 +337,6 @@
       renderer.indexed(indices, palette);
       if (indices) stats.indexUploads++, (stats.bytesUploaded += indices.length);
       if (palette) stats.paletteUploads++, (stats.bytesUploaded += palette.length);
-      canvas.classList.toggle('pointer-hidden', false);
       shown();
     },
     showRgba(pixels, w, h, first, end) {
