@@ -22,8 +22,9 @@ if [ ${#need[@]} -gt 0 ]; then
 fi
 if [ -n "$for_tests" ]; then
   cd "$root/tests/browser"
-  # npm ci starts from the lock file each time; skip it when that is done.
-  if ! cmp -s package-lock.json node_modules/.package-lock.json 2>/dev/null; then
+  # npm ci starts afresh from the lock file; once is enough for each lock.
+  if ! cmp -s package-lock.json node_modules/.velmora-installed-lock 2>/dev/null; then
     npm ci --no-audit --no-fund --loglevel=error
+    cp package-lock.json node_modules/.velmora-installed-lock
   fi
 fi

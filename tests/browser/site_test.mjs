@@ -56,7 +56,9 @@ describe('each page ends on the native picture', () => {
       const pageMs = await runPage(page, origin, c.program, c.script, c.extra || '&gl=1');
       const stats = await page.evaluate(() => window.velmoraStats);
       assert.equal(stats.ended, 0);
-      if (c.extra?.includes('asyncify')) assert.equal(stats.suspend, 'asyncify');
+      // JSPI wherever the browser has it, unless the case asks for Asyncify.
+      const jspi = await page.evaluate(() => typeof WebAssembly.Suspending === 'function');
+      assert.equal(stats.suspend, jspi && !c.extra?.includes('asyncify') ? 'jspi' : 'asyncify');
       assert.equal(stats.renderer, c.extra?.includes('gl=0') ? '2d' : 'webgl');
       const result = await compareCanvas(page, `/native/${n}/${path.basename(native.last)}`, c.mask);
       assert.deepEqual(result, { differing: 0, first: null }, `against ${native.last}`);
