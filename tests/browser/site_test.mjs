@@ -92,6 +92,17 @@ describe('input from the page', () => {
     assert.equal(await page.evaluate(() => document.getElementById('text').getAttribute('aria-live')), 'polite');
     await page.close();
   });
+
+  test('on a phone the keypad types: its key ends the lesson browser', async () => {
+    const page = await browser.newPage();
+    await page.setViewport({ width: 400, height: 800, hasTouch: true, isMobile: true });
+    await page.goto(`${origin}/lessons.html`);
+    await page.waitForFunction(() => document.getElementById('screen').height === 480);
+    await page.tap('#keypad button[data-key="49"]');
+    await page.waitForFunction(() => window.velmoraStats.ended !== null, { timeout: 20000 });
+    assert.equal(await page.evaluate(() => window.velmoraStats.ended), 0);
+    await page.close();
+  });
 });
 
 describe('a hidden page', () => {
