@@ -72,11 +72,6 @@ if (!browser) {
 }
 const chromiumPid = browser.process().pid;
 const { server, origin } = await serve({ '/': site });
-const hide = (page, hidden) =>
-  page.evaluate((hidden) => {
-    Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
-    document.dispatchEvent(new Event('visibilitychange'));
-  }, hidden);
 
 // ---- first frame ----
 for (const suspend of ['jspi', 'asyncify']) {
@@ -100,11 +95,14 @@ await page.waitForFunction(() => window.velmoraStats.firstFrameMs !== null);
 await sleep(1000);
 const titleCpu = await cpuPercent(chromiumPid, 10);
 report('page, title playing (seconds 1-11)', `${titleCpu.toFixed(1)}% of one core`);
-await hide(page, true);
+const other = await browser.newPage();  // in front, it hides the page
+await other.bringToFront();
+await page.waitForFunction(() => document.hidden);
 await sleep(300);
 const hiddenCpu = await cpuPercent(chromiumPid, 5);
 report('page hidden during the title', `${hiddenCpu.toFixed(1)}% of one core`);
-await hide(page, false);
+await page.bringToFront();
+await other.close();
 await page.waitForFunction(() => /What is your choice/.test(window.velmoraStats.text), { timeout: 120000 });
 await sleep(1000);
 const menuCpu = await cpuPercent(chromiumPid, 10);

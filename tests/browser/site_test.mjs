@@ -114,15 +114,14 @@ describe('a hidden page', () => {
       (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
     await page.goto(`${origin}/examples.html`);
     await page.waitForFunction(() => window.velmoraStats.presents > 10);
-    // The title is running. Hide the page as a switch of tabs does.
-    const setHidden = (hidden) =>
-      page.evaluate((hidden) => {
-        Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
-        Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (hidden ? 'hidden' : 'visible') });
-        document.dispatchEvent(new Event('visibilitychange'));
-      }, hidden);
+    // The title is running. Another tab in front hides this one.
+    const other = await browser.newPage();
+    const setHidden = async (hidden) => {
+      await (hidden ? other : page).bringToFront();
+      await page.waitForFunction((hidden) => document.hidden === hidden, {}, hidden);
+    };
     await setHidden(true);
-    await new Promise((r) => setTimeout(r, 200));  // the wait under way ends, and no other begins
+    await page.waitForFunction(() => window.velmoraStats.stopped);  // the machine stands at its next wait
     const presents = await page.evaluate(() => window.velmoraStats.presents);
     const before = await busy();
     await new Promise((r) => setTimeout(r, 1500));
@@ -131,6 +130,7 @@ describe('a hidden page', () => {
     assert.ok(seconds < 0.03, `the hidden page was busy ${seconds.toFixed(3)} s of 1.5 s`);
     await setHidden(false);
     await page.waitForFunction((n) => window.velmoraStats.presents > n + 10, {}, presents);
+    await other.close();
     await page.close();
   });
 });

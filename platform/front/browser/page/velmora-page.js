@@ -23,7 +23,7 @@
   // What the page measured, for the tests and the benchmark.
   const stats = (window.velmoraStats = {
     suspend, renderer: null, firstFrameMs: null, presents: 0, indexUploads: 0, paletteUploads: 0,
-    rgbaUploads: 0, bytesUploaded: 0, ended: null, text: '', lastKey: null,
+    rgbaUploads: 0, bytesUploaded: 0, ended: null, text: '', lastKey: null, stopped: false,
   });
 
   // ---- the picture ----
@@ -289,8 +289,10 @@
       const finish = () => {
         if (document.hidden) {
           resumeWhenShown = finish;
+          stats.stopped = true;
           return;
         }
+        stats.stopped = false;
         clearTimeout(timer);
         if (wakeOnInput === finish) wakeOnInput = null;
         resolve();
