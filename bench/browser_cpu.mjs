@@ -24,15 +24,15 @@ const nativeBuild = path.resolve(process.argv[3] || path.join(root, 'build'));
 const tick = Number(spawnSync('getconf', ['CLK_TCK']).stdout.toString()) || 100;
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-function cpuOf(pids) {  // user + system seconds of these processes
-  let sum = 0;
+function cpuOf(pids) {  // pid -> user + system seconds, of those still running
+  const seconds = new Map();
   for (const pid of pids) {
     try {
       const f = fs.readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ');
-      sum += (Number(f[11]) + Number(f[12])) / tick;
+      seconds.set(pid, (Number(f[11]) + Number(f[12])) / tick);
     } catch { /* ended meanwhile */ }
   }
-  return sum;
+  return seconds;
 }
 function treeOf(pid) {  // pid and all its descendants
   const children = new Map();
@@ -47,10 +47,12 @@ function treeOf(pid) {  // pid and all its descendants
   return all;
 }
 async function cpuPercent(rootPid, seconds) {
-  const pids = treeOf(rootPid);
-  const a = cpuOf(pids);
+  const a = cpuOf(treeOf(rootPid));
   await sleep(seconds * 1000);
-  return (100 * (cpuOf(pids) - a)) / seconds;
+  // The processes that ran all along (a closed tab's renderer may go away).
+  let used = 0;
+  for (const [pid, s] of cpuOf(treeOf(rootPid))) if (a.has(pid)) used += s - a.get(pid);
+  return (100 * used) / seconds;
 }
 const report = (label, value) => console.log(`${label.padEnd(52)} ${value}`);
 

@@ -5,9 +5,10 @@
 // where the browser has it, else Asyncify. No special server headers.
 // Shows: the current mode on the page's canvas at 4:3, sharp pixels, scaled
 // to the page. Mode 13h goes as indices and colour registers, so a palette
-// change sends 768 bytes and the GPU does the rest; every other picture is
-// composed here and sent whole, and only when it changed. The text screen is
-// also written to the page as text (an accessible live region).
+// change sends 768 bytes and the GPU looks the colours up (where WebGL runs
+// in software the page's 2D canvas does it instead); every other picture is
+// composed here, and only its changed rows are sent. The text screen is also
+// written to the page as text (an accessible live region).
 // Time: the machine keeps its own clock; each wait is a suspension that gives
 // the browser its turn. While the program waits for input nothing runs but
 // the cursor's blink. A hidden page stops the machine; it goes on where it
@@ -16,8 +17,10 @@
 // semantics (machine time only, the same run every time) and still shows
 // every frame: that is how the page is compared with native snapshots.
 // Cannot: snapshots and GIF recording (no libpng or giflib in this build; the
-// page saves the canvas and records video itself); keys the browser keeps
-// for itself (Ctrl+W, Ctrl+T, Ctrl+N, Ctrl+F5).
+// page saves the canvas and records video itself); the magnifier, inspector
+// and help; keys the browser keeps for itself (Ctrl+W, Ctrl+T, Ctrl+N,
+// Ctrl+F5), Ctrl+letter codes and characters outside ASCII; hide the host's
+// pointer over the driver's.
 #include <algorithm>
 #include <array>
 #include <chrono>
