@@ -38,7 +38,7 @@ Machine& fanMachine() {
         for (int y = 0; y < 200; ++y)
             for (int x = 0; x < 320; ++x) {
                 double angle = std::atan2(200.0 - y, x - 160.0);
-                machine->window()[y * 320 + x] = std::uint8_t(1 + int(angle * 600) % 255);
+                machine->displayMemory()[y * 320 + x] = std::uint8_t(1 + int(angle * 600) % 255);
             }
         return machine;
     }();
@@ -118,7 +118,7 @@ BENCHMARK(NothingChanged)->Unit(benchmark::kMicrosecond);
 // screen unchanged, drawing nothing.
 void StandingPictureCheck(benchmark::State& state) {
     Machine& m = fanMachine();
-    PictureState seen;
+    ScreenChanges seen;
     seen.changed(m);
     const auto start = Clock::now();
     for (auto _ : state) benchmark::DoNotOptimize(seen.changed(m));

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/front/window/letterbox.hpp"
-#include "velmora/pc/frame.hpp"
+#include "velmora/present/screen_picture.hpp"
 #include "velmora/pc/front_ends.hpp"
 #include "velmora/pc/machine.hpp"
 
@@ -23,7 +23,7 @@ Machine& machineIn(VideoMode mode) {
     Machine& m = Machine::current();
     m.setMode(mode);
     std::uint32_t seed = 1;
-    for (int i = 0; i < 64000; ++i) m.window()[i] = std::uint8_t((seed = seed * 1103515245u + 12345u) >> 16);
+    for (int i = 0; i < 64000; ++i) m.displayMemory()[i] = std::uint8_t((seed = seed * 1103515245u + 12345u) >> 16);
     for (int i = 0; i < 25 * 80 - 1; ++i) m.text().put(std::uint8_t('!' + i % 90));
     return m;
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "examples/about.hpp"
 #include "examples/demonstrations.hpp"
 #include "kit/device/device.hpp"
 #include "kit/raster/raster.hpp"
@@ -62,4 +63,4 @@ int examplesMain() {
 
 }  // namespace velmora
 
-int main() { return velmora::examplesMain(); }
+int main(int argc, char** argv) { velmora::handleCommandLine(argc, argv, velmora::examplesAbout); return velmora::examplesMain(); }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "kit/device/device.hpp"
+#include "lessons/about.hpp"
 #include "lessons/menu.hpp"
 #include "velmora/graphics.hpp"
 
@@ -25,4 +26,4 @@ int lessonsMain() {
 
 }  // namespace velmora
 
-int main() { return velmora::lessonsMain(); }
+int main(int argc, char** argv) { velmora::handleCommandLine(argc, argv, velmora::lessonsAbout); return velmora::lessonsMain(); }

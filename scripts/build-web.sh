@@ -18,7 +18,8 @@ export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
 for suspend in jspi asyncify; do
   emcmake cmake -S "$root" -B "$out/$suspend" -DCMAKE_BUILD_TYPE=Release -DVELMORA_WEB_SUSPEND=$suspend \
-    -DVELMORA_TESTS=OFF -DVELMORA_BENCH=OFF -DVELMORA_WINDOW=OFF >/dev/null
+    -DVELMORA_TESTS=OFF -DVELMORA_BENCH=OFF -DVELMORA_INSTALL=OFF -DVELMORA_WINDOW=OFF \
+    -DVELMORA_PNG=OFF -DVELMORA_GIF=OFF >/dev/null
   cmake --build "$out/$suspend" -j"$(nproc)" --target "${programs[@]}"
 done
 

@@ -5,10 +5,19 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 program=${1:-examples}
-"$root/scripts/install-deps.sh"
-cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+case $program in
+examples|examples-green) dir=examples ;;
+lessons) dir=lessons ;;
+*) echo "run.sh: no program '$program'; the programs are examples, examples-green and lessons" >&2; exit 2 ;;
+esac
+"$root/scripts/install-deps.sh" run
+# A first build leaves the tests out, whose libraries run does not install;
+# ./scripts/test.sh turns them on.
+options=()
+[ -f "$root/build/CMakeCache.txt" ] || options=(-DVELMORA_TESTS=OFF -DVELMORA_BENCH=OFF)
+cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" >/dev/null
 cmake --build "$root/build" -j"$(nproc)" --target "$program" >/dev/null
 if [ "$program" = lessons ]; then
   cd "$root/lessons/text"
 fi
-exec "$root/build/$( [ "$program" = lessons ] && echo lessons || echo examples )/$program"
+exec "$root/build/$dir/$program"

@@ -13,6 +13,10 @@ using std::cin;
 using std::cout;
 using std::endl;
 
+// A program that uses the console has cout and cin on the text screen and
+// the keyboard from its first line on.
+inline const bool consoleBound = (bindConsole(), true);
+
 enum class NumberRead { Number, NotNumber, End };
 
 // Reads one integer written as in C (an optional sign; decimal, 0 and octal

@@ -15,7 +15,7 @@
 namespace velmora {
 
 // A wall is drawn unless its flag is F; the room itself only uses T and F.
-enum __flag { F, T, L, R };
+enum class __flag { F, T, L, R };  // scoped: no one-letter names in a program's namespace
 
 // The screen row of a wall's foot lies 484/l below the horizon. A distance
 // of 0 has no row; _gSurface never asks for one.
@@ -64,7 +64,7 @@ inline void surfaceV1(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::in
 // row 0 at either end are left out. A distance of 0 (a wall at the eye) is
 // not drawn.
 inline void _gSurface(__flag f2, std::int16_t p1, std::int16_t p2, float theta1, float theta2) {
-    if (f2 == F) return;
+    if (f2 == __flag::F) return;
     if (p1 == 0 || p2 == 0) return;
     std::int16_t p11 = _gGetY(p1), p12 = _gGetY(p2);
     std::int16_t h1 = std::int16_t(430 / p1), h2 = std::int16_t(430 / p2);
@@ -90,7 +90,7 @@ inline void _gSurface(__flag f2, std::int16_t p1, std::int16_t p2, float theta1,
 // theta = 0 would divide by its zero slope, and a viewpoint on or outside a
 // wall would put a wall at distance 0 or behind the eye.
 inline void _gDisplayBackGround(std::int16_t x, std::int16_t y, std::int16_t theta) {
-    __flag f1 = T, f2 = T, f3 = T;
+    __flag f1 = __flag::T, f2 = __flag::T, f3 = __flag::T;
     const float m = float(std::tan(theta * 0.0174533));
     const float m1 = float(std::tan((theta - 60) * 0.0174533));
     if (theta < 0 || theta >= 90) return;
@@ -101,7 +101,7 @@ inline void _gDisplayBackGround(std::int16_t x, std::int16_t y, std::int16_t the
     // The left edge meets the far wall, or beyond its corner the right wall.
     std::int16_t x11 = std::int16_t(x + (100 - y) / static_cast<long double>(m));
     if (x11 >= 100) {
-        f1 = F;
+        f1 = __flag::F;
         cout << "GGGGGGGG";
         std::int16_t y11 = std::int16_t(y + (100 - x) * static_cast<long double>(m));
         p[1] = _g3rdSide(y11 - y, 100 - x);
@@ -115,8 +115,8 @@ inline void _gDisplayBackGround(std::int16_t x, std::int16_t y, std::int16_t the
     if (m1 > 0) {
         std::int16_t x12 = std::int16_t(x + (100 - y) / static_cast<long double>(m1));
         if (x12 <= 100) {
-            f2 = F;
-            f3 = F;
+            f2 = __flag::F;
+            f3 = __flag::F;
             theta1 = 1.0472f;
             p[1] = _g3rdSide(x12 - x, 100 - y);
         }
@@ -124,7 +124,7 @@ inline void _gDisplayBackGround(std::int16_t x, std::int16_t y, std::int16_t the
     // The right edge meets the right wall, or beyond its corner the near wall.
     std::int16_t y12 = std::int16_t(y + (100 - x) * static_cast<long double>(m1));
     if (y12 >= 0) {
-        f3 = F;
+        f3 = __flag::F;
         theta2 = 1.0472f;
         p[2] = _g3rdSide(std::abs(y - y12), 100 - x);
     } else {

@@ -1,17 +1,15 @@
-// Making the machine from the environment: VELMORA_DISPLAY, VELMORA_SPEED,
-// VELMORA_INPUT and VELMORA_SNAPSHOTS.
-#include <sys/stat.h>
+// Making the machine from the settings: the front end they choose, the
+// speed, the input script, snapshots and a recording from the start.
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
+#include <chrono>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "velmora/pc/front_ends.hpp"
 #include "velmora/pc/machine.hpp"
+#include "velmora/present/settings.hpp"
+#include "velmora/seam.hpp"
 
 namespace velmora {
 
@@ -19,7 +17,9 @@ void restoreHostStreams();
 
 namespace {
 
-Machine* currentMachine = nullptr;
+// The machine the seam talks to, for the whole run.
+std::unique_ptr<Machine> currentMachine;
+bool making = false;
 
 [[noreturn]] void refuse(const std::string& message) {
     std::fprintf(stderr, "velmora: %s\n", message.c_str());
@@ -31,71 +31,55 @@ const char* env(const char* name) {
     return v && *v ? v : nullptr;
 }
 
-std::uint32_t speedFromEnvironment() {
-    const char* v = env("VELMORA_SPEED");
-    if (!v) return Machine::defaultSpeed;
-    if (std::strcmp(v, "max") == 0) return Machine::unlimitedSpeed;
-    char* end = nullptr;
-    errno = 0;
-    unsigned long n = std::strtoul(v, &end, 10);
-    if (errno || *end || n == 0 || n > 100'000'000 || *v == '-')
-        refuse(std::string("VELMORA_SPEED must be a number of pixel writes per frame (1..100000000) or 'max', not '") +
-               v + "'");
-    return std::uint32_t(n);
+std::unique_ptr<FrontEnd> headless(Settings& s) {
+    return s.input ? makeHeadless(std::move(*s.input)) : makeHeadlessFromStdin();
 }
 
-InputScript scriptFromFile(const char* path) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) refuse(std::string("cannot read the input script ") + path + ": " + std::strerror(errno));
-    std::stringstream text;
-    text << f.rdbuf();
-    InputScript script;
-    ScriptError error;
-    if (!parseInputScript(text.str(), script, error))
-        refuse(std::string(path) + ", line " + std::to_string(error.line) + ": " + error.message);
-    return script;
-}
-
-std::string snapshotDirFromEnvironment() {
-    const char* dir = env("VELMORA_SNAPSHOTS");
-    if (!dir) return {};
-    struct stat st;
-    if (::stat(dir, &st) != 0 && ::mkdir(dir, 0777) != 0)
-        refuse(std::string("cannot make the snapshot folder ") + dir + ": " + std::strerror(errno));
-    if (::stat(dir, &st) != 0 || !S_ISDIR(st.st_mode)) refuse(std::string(dir) + " is not a folder for snapshots");
-    return dir;
-}
-
-std::unique_ptr<FrontEnd> frontFromEnvironment() {
-    const char* display = env("VELMORA_DISPLAY");
-    const char* input = env("VELMORA_INPUT");
+std::unique_ptr<FrontEnd> chooseFrontEnd(Settings& s) {
     std::string why;
-#ifdef __EMSCRIPTEN__
-    // In a browser the page is the only display; standard input would be a
-    // prompt box.
-    if (!display || std::string(display) == "browser")
-        return makeBrowser(input ? makeHeadless(scriptFromFile(input)) : nullptr);
-#endif
-    if (display) {
-        std::string d = display;
-        if (d == "headless") return input ? makeHeadless(scriptFromFile(input)) : makeHeadlessFromStdin();
-        if (d == "window") {
-            if (auto w = makeWindow(&why)) return w;
-            refuse("no window: " + why);
-        }
-        if (d == "terminal") {
-            if (auto t = makeTerminal(&why)) return t;
-            refuse("no terminal: " + why);
-        }
-        refuse("VELMORA_DISPLAY must be window, terminal or headless, not '" + d + "'");
+    switch (s.display) {
+    case Settings::Display::Browser:
+        // A script drives the page as it drives the headless machine.
+        if (auto b = makeBrowser(s.input ? makeHeadless(std::move(*s.input)) : nullptr, &why)) return b;
+        refuse("no browser page: " + why);
+    case Settings::Display::Headless: return headless(s);
+    case Settings::Display::Window:
+        if (auto w = makeWindow(&why)) return w;
+        refuse("no window: " + why);
+    case Settings::Display::Terminal:
+        if (auto t = makeTerminal(&why)) return t;
+        refuse("no terminal: " + why);
+    case Settings::Display::Choose: break;
     }
     // A script drives the headless machine.
-    if (input) return makeHeadless(scriptFromFile(input));
+    if (s.input) return headless(s);
     if (windowBuilt() && (env("DISPLAY") || env("WAYLAND_DISPLAY")))
         if (auto w = makeWindow(&why)) return w;
     if (::isatty(0) && ::isatty(1))
         if (auto t = makeTerminal(&why)) return t;
-    return makeHeadlessFromStdin();
+    return headless(s);
+}
+
+void sayRecordingStopped(const std::string& path, int frames, bool written) {
+    if (!written) std::fprintf(stderr, "velmora: recording to %s failed (disk full?)\n", path.c_str());
+    else if (frames == 0)
+        std::fprintf(stderr, "velmora: nothing recorded: no frame was shown, so %s was not written\n", path.c_str());
+    else std::fprintf(stderr, "velmora: recorded %d frames to %s\n", frames, path.c_str());
+}
+
+// The moment the program started (near enough: before main), for the
+// start-up figures that VELMORA_TIMING reports.
+const auto processStarted = std::chrono::steady_clock::now();
+
+void sayTiming(Machine& machine, Milestone milestone) {
+    const auto wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - processStarted).count();
+    if (milestone == Milestone::FirstFrame)
+        std::fprintf(stderr, "velmora: %s front end: first frame %.1f ms after start\n", machine.front().name(),
+                     wall * 1000);
+    else
+        std::fprintf(stderr,
+                     "velmora: %s front end: first number read at %.3f s of machine time, %.3f s of wall time\n",
+                     machine.front().name(), double(machine.now()) / 1e9, wall);
 }
 
 void shutdownAtExit() {
@@ -107,26 +91,26 @@ void shutdownAtExit() {
 }  // namespace
 
 Machine& Machine::current() {
-    if (!currentMachine) {
-        Options options;
-        options.speed = speedFromEnvironment();
-        options.snapshotDir = snapshotDirFromEnvironment();
-        auto front = frontFromEnvironment();
-        install(std::make_unique<Machine>(std::move(front), std::move(options)));
-        if (const char* record = env("VELMORA_RECORD")) {
-            // VELMORA_RECORD_SPAN=FROM-TO: only those seconds of machine time.
-            double from = 0, to = 1e12;
-            if (const char* span = env("VELMORA_RECORD_SPAN")) {
-                char* end = nullptr;
-                from = std::strtod(span, &end);
-                if (*end != '-' || !(from >= 0)) refuse("VELMORA_RECORD_SPAN must be FROM-TO in seconds, e.g. 2-5");
-                to = std::strtod(end + 1, &end);
-                if (*end || !(to > from)) refuse("VELMORA_RECORD_SPAN must be FROM-TO in seconds, e.g. 2-5");
-            }
-            std::string error;
-            if (!currentMachine->startRecording(record, &error, std::int64_t(from * 1e9), std::int64_t(to * 1e9)))
-                refuse(error);
+    if (currentMachine) return *currentMachine;
+    making = true;
+    Settings settings;
+    std::string error;
+    // On a web page the settings are in the page's address.
+    if (!readSettings(browserBuilt() ? SettingLookup(pageSetting) : SettingLookup(env), settings, error)) refuse(error);
+    Options options;
+    options.speed = settings.speed;
+    options.snapshotDir = settings.snapshotDir;
+    auto front = chooseFrontEnd(settings);
+    install(std::make_unique<Machine>(std::move(front), std::move(options)));
+    making = false;
+    if (settings.timing) currentMachine->onMilestone = sayTiming;
+    currentMachine->onRecordingStopped = sayRecordingStopped;
+    if (!settings.recordPath.empty()) {
+        if (!currentMachine->startRecording(settings.recordPath, &error, settings.recordFrom, settings.recordTo)) {
+            currentMachine->shutdown();  // the terminal as it was, before the word
+            refuse(error);
         }
+        std::fprintf(stderr, "velmora: recording the screen to %s\n", settings.recordPath.c_str());
     }
     return *currentMachine;
 }
@@ -137,10 +121,11 @@ void Machine::install(std::unique_ptr<Machine> machine) {
         registered = true;
         std::atexit(shutdownAtExit);
     }
-    delete currentMachine;
-    currentMachine = machine.release();
+    currentMachine = std::move(machine);
+    bindConsole();
 }
 
 bool Machine::exists() { return currentMachine != nullptr; }
+bool Machine::starting() { return making; }
 
 }  // namespace velmora

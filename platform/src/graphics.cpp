@@ -10,32 +10,20 @@
 
 namespace velmora {
 
-namespace {
-
-// The library's drawing state lives in the program, as it did on the old PC,
-// not in the display adapter: initgraph puts it back to its defaults.
-struct DrawingState {
-    int color = 15;
-    int font = DEFAULT_FONT;
-    int direction = HORIZ_DIR;
-    int charsize = 1;
-};
-DrawingState state;
-
-}  // namespace
-
 void initgraph(std::int16_t* graphdriver, std::int16_t* graphmode, const char* /*pathtodriver*/) {
-    Machine::current().setMode(VideoMode::Vga640x480);
-    state = DrawingState{};
+    Machine& m = Machine::current();
+    m.setMode(VideoMode::Vga640x480);
+    m.graphicsState() = GraphicsLibraryState{};
     if (graphdriver) *graphdriver = VGA;
     if (graphmode) *graphmode = VGAHI;
 }
 
 void closegraph() { Machine::current().setMode(VideoMode::Text80x25); }
 
-void setcolor(int color) { state.color = color & 0x0F; }
+void setcolor(int color) { Machine::current().graphicsState().color = color & 0x0F; }
 
 void settextstyle(int font, int direction, int charsize) {
+    GraphicsLibraryState& state = Machine::current().graphicsState();
     state.font = font;
     state.direction = direction == VERT_DIR ? VERT_DIR : HORIZ_DIR;
     state.charsize = charsize < 1 ? 1 : charsize;
@@ -46,7 +34,7 @@ namespace {
 // The screen offsets a text's strokes cover, in drawing order. The menu of
 // the lesson browser draws the same twenty texts every frame, so what a text
 // covers is worked out once and kept.
-const std::vector<std::uint32_t>& strokePixels(int x, int y, const char* text) {
+const std::vector<std::uint32_t>& strokePixels(const GraphicsLibraryState& state, int x, int y, const char* text) {
     static std::unordered_map<std::string, std::vector<std::uint32_t>> known;
     const bool vertical = state.direction == VERT_DIR;
     // Only two faces are built in; every other font is drawn with the small one.
@@ -78,8 +66,9 @@ void outtextxy(int x, int y, const char* textstring) {
     Machine& m = Machine::current();
     if (!textstring || m.mode() != VideoMode::Vga640x480) return;
     std::uint8_t* screen = m.vga640().data();
+    const GraphicsLibraryState& state = m.graphicsState();
     const std::uint8_t colour = std::uint8_t(state.color);
-    for (std::uint32_t offset : strokePixels(x, y, textstring)) screen[offset] = colour;
+    for (std::uint32_t offset : strokePixels(state, x, y, textstring)) screen[offset] = colour;
 }
 
 }  // namespace velmora

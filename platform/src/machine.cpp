@@ -1,11 +1,11 @@
 #include "velmora/pc/machine.hpp"
 
-#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
 #include "velmora/pc/gif_recorder.hpp"
 #include "velmora/pc/snapshot.hpp"
+#include "velmora/present/screen_picture.hpp"
 #include "velmora/seam.hpp"
 
 namespace velmora {
@@ -17,9 +17,9 @@ bool FrontEnd::awaitInput(Machine& m) {
 }
 
 Machine::Machine(std::unique_ptr<FrontEnd> front, Options options)
-    : front_(std::move(front)), options_(std::move(options)), window_(displayMemory()), vga640_(640 * 480, 0),
+    : front_(std::move(front)), options_(std::move(options)), memory_(velmora::displayMemory()), vga640_(640 * 480, 0),
       palette16_(defaultTextPalette()) {
-    window_.fill(0);
+    memory_.fill(0);
     regs_.load(defaultMode13Palette());
     mouse_.setScreen(640, 200);
     realBase_ = std::chrono::steady_clock::now();
@@ -30,29 +30,17 @@ Machine::Machine(std::unique_ptr<FrontEnd> front, Options options)
 
 Machine::~Machine() { shutdown(); }
 
-int Machine::width() const {
-    switch (mode_) {
-    case VideoMode::Mode13h: return 320;
-    case VideoMode::Vga640x480: return 640;
-    default: return 640;
-    }
-}
-
-int Machine::height() const {
-    switch (mode_) {
-    case VideoMode::Mode13h: return 200;
-    case VideoMode::Vga640x480: return 480;
-    default: return 400;
-    }
-}
+int Machine::width() const { return modeSize(mode_).width; }
+int Machine::height() const { return modeSize(mode_).height; }
 
 void Machine::setMode(VideoMode mode) {
     snapshot();
     settlePixels();
     mode_ = mode;
+    mouse_.forgetPresses();
     switch (mode) {
     case VideoMode::Mode13h:
-        window_.fill(0);
+        memory_.fill(0);
         regs_.load(defaultMode13Palette());
         clock_.setRate(textAndMode13Hz, 449);
         mouse_.setScreen(320, 200);
@@ -99,7 +87,7 @@ std::uint8_t Machine::in(std::uint16_t port) {
 
 void Machine::out(std::uint16_t port, std::uint8_t value) {
     if (paused_) holdWhilePaused();
-    if (recorder_) record(WriteEvent::Port, port, value);
+    if (writeLog_) record(WriteEvent::Port, port, value);
     switch (port) {
     case 0x3C7: regs_.readIndex(value); break;
     case 0x3C8: regs_.writeIndex(value); break;
@@ -121,7 +109,7 @@ void Machine::interrupt(std::uint8_t number, std::uint16_t& ax, std::uint16_t& b
             int x = std::int16_t(cx), y = std::int16_t(dx);
             if (mode_ == VideoMode::Mode13h && x >= 0 && x < 320 && y >= 0 && y < 200) {
                 std::uint16_t off = std::uint16_t(x + 320 * y);
-                window_[off] = al;
+                memory_[off] = al;
                 notePixel(off);
             } else if (mode_ == VideoMode::Vga640x480 && x >= 0 && x < 640 && y >= 0 && y < 480) {
                 vga640_[y * 640 + x] = al & 0x0F;
@@ -133,7 +121,7 @@ void Machine::interrupt(std::uint8_t number, std::uint16_t& ax, std::uint16_t& b
         case 0: mouse_.reset(); ax = 0xFFFF; bx = 2; break;
         case 1: mouse_.show(); break;
         case 2: mouse_.hide(); break;
-        case 3: bx = mouse_.buttons(); cx = mouse_.x(); dx = mouse_.y(); break;
+        case 3: bx = mouse_.readButtons(); cx = mouse_.x(); dx = mouse_.y(); break;
         case 4: mouse_.setPosition(std::int16_t(cx), std::int16_t(dx)); break;
         case 7: mouse_.setHorizontalRange(std::int16_t(cx), std::int16_t(dx)); break;
         case 8: mouse_.setVerticalRange(std::int16_t(cx), std::int16_t(dx)); break;
@@ -145,7 +133,7 @@ void Machine::interrupt(std::uint8_t number, std::uint16_t& ax, std::uint16_t& b
 // ---- time ----
 
 void Machine::updateMeterLimit() {
-    if (recorder_ || paused_ || tracing_) pixelMeter.limit = 1;
+    if (writeLog_ || paused_ || tracing_) pixelMeter.limit = 1;
     else if (options_.speed == unlimitedSpeed) pixelMeter.limit = 0xFFFFFFFFu;
     else pixelMeter.limit = std::uint32_t(options_.speed - pendingPixels_ % options_.speed);
 }
@@ -163,7 +151,7 @@ void Machine::settlePixels() {
 }
 
 void Machine::pixelsDone(std::uint16_t lastOffset) {
-    if (recorder_) record(WriteEvent::Pixel, lastOffset, window_[lastOffset]);
+    if (writeLog_) record(WriteEvent::Pixel, lastOffset, memory_[lastOffset]);
     if (tracing_ || paused_) {
         if (lastWrites_.size() == 64) lastWrites_.erase(lastWrites_.begin());
         lastWrites_.push_back(lastOffset);
@@ -194,7 +182,10 @@ void Machine::advanceTo(RetraceClock::Nanos t) {
     while (true) {
         RetraceClock::Nanos next = clock_.nextFrameStart(clock_.now());
         RetraceClock::Nanos stop = next <= t ? next : t;
-        if (real) {
+        if (real && fastForward_) {
+            machineBase_ = stop;  // when it ends, real time carries on from here
+            realBase_ = std::chrono::steady_clock::now();
+        } else if (real) {
             auto wall = realBase_ + std::chrono::nanoseconds(stop - machineBase_);
             auto wallNow = std::chrono::steady_clock::now();
             if (wall + std::chrono::milliseconds(250) < wallNow) {
@@ -217,30 +208,34 @@ void Machine::advanceTo(RetraceClock::Nanos t) {
     front_->pump(*this);
 }
 
-std::chrono::steady_clock::time_point processStarted();
-
 void Machine::frameBegins() {
     ++frames_;
-    if (frames_ == 1 && std::getenv("VELMORA_TIMING")) {
-        auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - processStarted()).count();
-        std::fprintf(stderr, "velmora: %s front end: first frame %.1f ms after start\n", front_->name(), ms);
-    }
+    if (frames_ == 1) passed(Milestone::FirstFrame);
     if (paused_ && stepToFrame_) {
         stepToFrame_ = false;
         stepBudget_ = 0;
     }
     if (gif_) {
         if (clock_.now() >= recordTo_) stopRecording();
-        else if (clock_.now() >= recordFrom_) gif_->frame(*this, clock_.now());
+        else if (clock_.now() >= recordFrom_) gif_->frame(*this, recordingTime());
     }
     front_->present(*this);
     front_->pump(*this);
+}
+
+void Machine::passed(Milestone milestone) {
+    if (milestone == Milestone::FirstNumberRead) {
+        if (firstNumberRead_) return;
+        firstNumberRead_ = true;
+    }
+    if (onMilestone) onMilestone(*this, milestone);
 }
 
 // ---- keyboard and console ----
 
 std::uint8_t Machine::takeKey() {
     front_->pump(*this);
+    if (keys_.empty()) fastForward_ = false;
     while (keys_.empty())
         if (!front_->awaitInput(*this)) endOfInput();
     return keys_.pop();
@@ -254,6 +249,7 @@ int Machine::getch() {
 bool Machine::kbhit() {
     advanceBy(kbhitCost);
     if (keys_.empty() && front_->inputEnded(*this)) endOfInput();
+    if (keys_.empty()) fastForward_ = false;
     return !keys_.empty();
 }
 
@@ -277,14 +273,14 @@ void Machine::snapshot() {
     writeSnapshot(*this, options_.snapshotDir, snapshotCount_);
 }
 
-void Machine::setRecorder(WriteLog* log) {
+void Machine::setWriteLog(WriteLog* log) {
     settlePixels();
-    recorder_ = log;
+    writeLog_ = log;
     updateMeterLimit();
 }
 
 void Machine::record(WriteEvent::Kind kind, std::uint16_t where, std::uint8_t value) {
-    recorder_->push_back({kind, where, value});
+    writeLog_->push_back({kind, where, value});
 }
 
 void Machine::endOfInput() {
@@ -296,17 +292,18 @@ bool Machine::startRecording(const std::string& path, std::string* error, std::i
     stopRecording();
     recordFrom_ = fromNs;
     recordTo_ = toNs;
-    gif_ = GifRecorder::open(path, *this, error);
-    if (gif_) std::fprintf(stderr, "velmora: recording the screen to %s\n", path.c_str());
+    recordingHeld_ = 0;
+    gif_ = GifRecorder::open(path, error);
     return gif_ != nullptr;
 }
 
-void Machine::stopRecording() {
-    if (!gif_) return;
-    bool ok = gif_->close(clock_.now());
-    if (ok) std::fprintf(stderr, "velmora: recorded %d frames to %s\n", gif_->framesWritten(), gif_->path().c_str());
-    else std::fprintf(stderr, "velmora: recording to %s failed (disk full?)\n", gif_->path().c_str());
-    gif_.reset();
+int Machine::stopRecording() {
+    if (!gif_) return 0;
+    const bool ok = gif_->close(recordingTime());
+    const std::unique_ptr<GifRecorder> done = std::move(gif_);
+    const int frames = done->framesWritten();
+    if (onRecordingStopped) onRecordingStopped(done->path(), frames, ok);
+    return ok ? frames : 0;
 }
 
 void Machine::shutdown() {

@@ -1,4 +1,7 @@
 // The machine's teaching aids: pause, single-step and the pixel inspector.
+#include <algorithm>
+
+#include "velmora/pc/gif_recorder.hpp"
 #include "velmora/pc/machine.hpp"
 
 namespace velmora {
@@ -26,6 +29,11 @@ void Machine::stepFrame() {
     stepBudget_ = 1 << 30;
 }
 
+void Machine::fastForward() {
+    fastForward_ = true;
+    if (paused_) resume();
+}
+
 void Machine::setTracing(bool on) {
     tracing_ = on;
     if (!on) lastWrites_.clear();
@@ -35,6 +43,11 @@ void Machine::setTracing(bool on) {
 // The program's thread stands here while the machine is paused; the front
 // end keeps showing the picture and taking its keys.
 void Machine::holdWhilePaused() {
+    const bool holding = paused_ && stepBudget_ == 0;
+    const auto heldFrom = std::chrono::steady_clock::now();
+    // A recording shows where each step stopped, for as long as it stood
+    // (at least a frame's minimum), though machine time stands still.
+    if (holding && gif_) gif_->frame(*this, recordingTime());
     while (paused_ && stepBudget_ == 0) {
         if (onHold) {
             onHold(*this);
@@ -44,6 +57,10 @@ void Machine::holdWhilePaused() {
             front_->pump(*this);
             if (!front_->realTime()) break;  // headless: nobody could resume it
         }
+    }
+    if (holding && gif_) {
+        const auto held = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - heldFrom);
+        recordingHeld_ += std::max<std::int64_t>(held.count(), GifRecorder::minimumDelay * 10'000'000);
     }
     machineBase_ = clock_.now();
     realBase_ = std::chrono::steady_clock::now();
@@ -55,7 +72,7 @@ PixelInfo Machine::inspect(int x, int y) const {
     switch (mode_) {
     case VideoMode::Mode13h:
         p.offset = (x + 320 * y) & 0xFFFF;
-        p.index = window_[p.offset];
+        p.index = memory_[p.offset];
         p.colour = regs_[p.index];
         break;
     case VideoMode::Vga640x480:

@@ -14,6 +14,7 @@ void MouseDriver::setScreen(int width, int height) {
 
 void MouseDriver::reset() {
     shown_ = -1;
+    pressed_ = 0;
     xlo_ = 0, xhi_ = width_ - 1, ylo_ = 0, yhi_ = height_ - 1;
     x_ = width_ / 2;
     y_ = height_ / 2;
@@ -37,8 +38,16 @@ void MouseDriver::setVerticalRange(int lo, int hi) {
 }
 
 void MouseDriver::setButton(int bit, bool down) {
-    if (down) buttons_ |= 1 << bit;
-    else buttons_ &= ~(1 << bit);
+    const int mask = 1 << bit;
+    if (down && !(buttons_ & mask)) pressed_ |= mask;  // a press, not a repeat of "held"
+    if (down) buttons_ |= mask;
+    else buttons_ &= ~mask;
+}
+
+int MouseDriver::readButtons() {
+    const int b = buttons_ | pressed_;
+    pressed_ = 0;
+    return b;
 }
 
 }  // namespace velmora

@@ -13,13 +13,6 @@ namespace velmora {
 
 PixelMeter pixelMeter;
 
-// The moment the program started (near enough: before main), for the
-// start-up figure that VELMORA_TIMING reports.
-std::chrono::steady_clock::time_point processStarted() {
-    static const auto at = std::chrono::steady_clock::now();
-    return at;
-}
-
 std::array<std::uint8_t, 65536>& displayMemory() {
     static std::array<std::uint8_t, 65536> memory{};
     return memory;
@@ -38,19 +31,19 @@ void clrscr() { Machine::current().clearText(); }
 int getch() { return Machine::current().getch(); }
 int kbhit() { return Machine::current().kbhit() ? 1 : 0; }
 void waitms(std::uint16_t ms) { Machine::current().waitMilliseconds(ms); }
-int rand() { return Machine::current().rand(); }
+extern "C" int rand() VELMORA_LIBC_NOEXCEPT {
+    // A library that asks for a random number while the machine is being
+    // made (before the program has asked for anything) gets one of its own.
+    if (!Machine::exists() && Machine::starting()) {
+        static std::uint32_t state = 1;
+        state = state * 1103515245u + 12345u;
+        return int((state >> 16) & 0x7FFF);
+    }
+    return Machine::current().rand();
+}
 void consoleReadStarts() {
     Machine& m = Machine::current();
-    // VELMORA_TIMING: how far machine time and the wall clock have drifted
-    // apart by the first number read (for examples, the end of its title).
-    static bool reported = false;
-    if (!reported && std::getenv("VELMORA_TIMING")) {
-        reported = true;
-        double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - processStarted()).count();
-        double machine = double(m.now()) / 1e9;
-        std::fprintf(stderr, "velmora: %s front end: first number read at %.3f s of machine time, %.3f s of wall time\n",
-                     m.front().name(), machine, wall);
-    }
+    m.passed(Milestone::FirstNumberRead);
     m.snapshot();
 }
 
@@ -116,18 +109,15 @@ ConsoleIn* consoleIn = nullptr;
 std::streambuf* hostOut = nullptr;
 std::streambuf* hostIn = nullptr;
 
-// Bound before main, so that the very first `cout <<` reaches the machine.
-struct BindConsole {
-    BindConsole() {
-        processStarted();
-        consoleOut = new ConsoleOut;  // never freed: the streams outlive static destruction
-        consoleIn = new ConsoleIn;
-        hostOut = std::cout.rdbuf(consoleOut);
-        hostIn = std::cin.rdbuf(consoleIn);
-    }
-} bindConsole;
-
 }  // namespace
+
+void bindConsole() {
+    if (consoleOut) return;
+    consoleOut = new ConsoleOut;  // never freed: the streams outlive static destruction
+    consoleIn = new ConsoleIn;
+    hostOut = std::cout.rdbuf(consoleOut);
+    hostIn = std::cin.rdbuf(consoleIn);
+}
 
 void restoreHostStreams() {
     if (hostOut) std::cout.rdbuf(hostOut);

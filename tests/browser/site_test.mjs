@@ -1,7 +1,7 @@
 // The browser edition in headless Chromium: each page, run with an input
 // script, ends on the same picture, pixel for pixel, as the native headless
-// program run with that script; keys and a touch tap reach the program; a
-// hidden page runs nothing.
+// program run with that script; keys and a touch tap reach the program; the
+// teaching aids' keys and buttons work them; a hidden page runs nothing.
 //   node site_test.mjs SITE_FOLDER NATIVE_BUILD_FOLDER SOURCE_FOLDER
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -101,6 +101,51 @@ describe('input from the page', () => {
     await page.tap('#keypad button[data-key="49"]');
     await page.waitForFunction(() => window.velmoraStats.ended !== null, { timeout: 20000 });
     assert.equal(await page.evaluate(() => window.velmoraStats.ended), 0);
+    await page.close();
+  });
+});
+
+describe('settings from the address', () => {
+  // Read and checked by the programs' own settings reading: refused with its words.
+  for (const [query, words] of [['speed=fast', /VELMORA_SPEED must be/], ['snapshots=shots', /without libpng/]]) {
+    test(`?${query} is refused before the program starts`, async () => {
+      const page = await browser.newPage();
+      await page.goto(`${origin}/examples.html?${query}`);
+      await page.waitForFunction(() => window.velmoraStats.ended !== null, { timeout: 20000 });
+      assert.equal(await page.evaluate(() => window.velmoraStats.ended), 2);
+      assert.equal(await page.evaluate(() => window.velmoraStats.presents), 0);
+      assert.match(await page.$eval('#status', (e) => e.textContent), words);
+      await page.close();
+    });
+  }
+});
+
+describe('the teaching aids on the page', () => {
+  test('F5 pauses the title and F2 shows the help; the buttons work the same commands', async () => {
+    const page = await browser.newPage();
+    await page.goto(`${origin}/examples.html`);
+    await page.waitForFunction(() => window.velmoraStats.presents > 10);
+    await page.focus('#screen');
+    const key = async (name) => (await page.keyboard.press(name));
+    await key('F5');
+    await page.waitForFunction(() => window.velmoraStats.status.startsWith('PAUSED'));
+    // Paused, the title draws nothing new.
+    const presents = await page.evaluate(() => window.velmoraStats.presents);
+    await new Promise((r) => setTimeout(r, 500));
+    assert.equal(await page.evaluate(() => window.velmoraStats.presents), presents);
+    assert.equal(await page.$eval('[data-aid="pause"]', (b) => b.getAttribute('aria-pressed')), 'true');
+    await key('F2');
+    await page.waitForFunction(() => !document.getElementById('help').hidden);
+    const help = await page.$eval('#help', (e) => e.textContent);
+    // One line for each key of the table, as its buttons name them.
+    const buttons = await page.$$eval('#aids button', (bs) => bs.map((b) => b.getAttribute('aria-keyshortcuts')));
+    assert.ok(buttons.length >= 8, `only ${buttons.length} buttons`);
+    for (const k of buttons) assert.match(help, new RegExp(`^${k} `, 'm'));
+    // The pause button resumes, the help button closes the help.
+    await page.click('[data-aid="pause"]');
+    await page.waitForFunction((n) => window.velmoraStats.presents > n + 5, {}, presents);
+    await page.click('[data-aid="help"]');
+    await page.waitForFunction(() => document.getElementById('help').hidden);
     await page.close();
   });
 });

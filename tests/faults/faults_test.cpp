@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <fcntl.h>
@@ -75,26 +76,40 @@ TEST(Faults, UnusableSnapshotFolderIsRefusedAtStart) {
 
 TEST(Faults, SigtermEndsAWaitingHeadlessProgram) {
     // Waiting at the menu on an open pipe: SIGTERM ends it at once.
-    int fds[2];
+    int fds[2], out[2];
     ASSERT_EQ(::pipe(fds), 0);
+    ASSERT_EQ(::pipe(out), 0);
     pid_t pid = ::fork();
     if (pid == 0) {
         ::dup2(fds[0], 0);
         ::close(fds[1]);
-        int devnull = ::open("/dev/null", O_WRONLY);
-        ::dup2(devnull, 1);
+        ::dup2(out[1], 1);
+        ::close(out[0]);
         ::setenv("VELMORA_DISPLAY", "headless", 1);
         ::setenv("VELMORA_SPEED", "max", 1);
         ::execl(EXAMPLES_PROGRAM, EXAMPLES_PROGRAM, (char*)nullptr);
         ::_exit(127);
     }
     ::close(fds[0]);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ::close(out[1]);
+    // The transcript reaches the menu's prompt once the program waits for a key.
+    std::string transcript;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (transcript.find("What is your choice?") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        pollfd p{out[0], POLLIN, 0};
+        if (::poll(&p, 1, 1000) <= 0) continue;
+        char buf[4096];
+        const ssize_t n = ::read(out[0], buf, sizeof buf);
+        if (n <= 0) break;
+        transcript.append(buf, std::size_t(n));
+    }
+    EXPECT_NE(transcript.find("What is your choice?"), std::string::npos) << transcript;
     ::kill(pid, SIGTERM);
     int st = 0;
     for (int i = 0; i < 100 && ::waitpid(pid, &st, WNOHANG) == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ::close(fds[1]);
+    ::close(out[0]);
     bool ended = WIFSIGNALED(st) || WIFEXITED(st);
     if (!ended) ::kill(pid, SIGKILL), ::waitpid(pid, &st, 0);
     EXPECT_TRUE(ended);

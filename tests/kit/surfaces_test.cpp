@@ -15,10 +15,10 @@ TEST(Room, DistancesAndRows) {
     struct SideCase { double x, y; std::int16_t side; };
     for (auto [x, y, side] : {SideCase{3, 4, 5}, {50, 50, 70}, {13, 50, 51}, {-13, 50, 51}, {0, 0, 0}, {0.5, 0.5, 0}})
         EXPECT_EQ(_g3rdSide(x, y), side) << x << "," << y;
-    EXPECT_EQ(int(F), 0);
-    EXPECT_EQ(int(T), 1);
-    EXPECT_EQ(int(L), 2);
-    EXPECT_EQ(int(R), 3);
+    EXPECT_EQ(int(__flag::F), 0);
+    EXPECT_EQ(int(__flag::T), 1);
+    EXPECT_EQ(int(__flag::L), 2);
+    EXPECT_EQ(int(__flag::R), 3);
 }
 
 struct Drawn {
@@ -37,18 +37,18 @@ Drawn draw(Machine& m, Draw d) {
 
 TEST(Room, WallFlags) {
     Machine& m = testing::freshMachine();
-    const Drawn none = draw(m, [] { _gSurface(F, 51, 70, 0, 0.5f); });
+    const Drawn none = draw(m, [] { _gSurface(__flag::F, 51, 70, 0, 0.5f); });
     EXPECT_TRUE(none.pixels.empty());
     EXPECT_TRUE(none.text.empty());
-    const Drawn wall = draw(m, [] { _gSurface(T, 51, 70, 0, 0.5f); });
+    const Drawn wall = draw(m, [] { _gSurface(__flag::T, 51, 70, 0, 0.5f); });
     EXPECT_FALSE(wall.pixels.empty());
-    for (__flag f : {L, R}) {
+    for (__flag f : {__flag::L, __flag::R}) {
         const Drawn also = draw(m, [f] { _gSurface(f, 51, 70, 0, 0.5f); });
         EXPECT_EQ(also.pixels, wall.pixels);
         EXPECT_EQ(also.text, wall.text);
     }
     for (auto [p1, p2] : {std::pair<std::int16_t, std::int16_t>{0, 70}, {51, 0}}) {
-        const Drawn atTheEye = draw(m, [p1, p2] { _gSurface(T, p1, p2, 0, 0.5f); });
+        const Drawn atTheEye = draw(m, [p1, p2] { _gSurface(__flag::T, p1, p2, 0, 0.5f); });
         EXPECT_TRUE(atTheEye.pixels.empty());
         EXPECT_TRUE(atTheEye.text.empty());
     }
@@ -59,7 +59,7 @@ TEST(Room, WallFlags) {
 // last two being more than half a band above row 0.
 TEST(Room, WallIsAStackOfBands) {
     Machine& m = testing::freshMachine();
-    const Drawn wall = draw(m, [] { _gSurface(T, 51, 70, 0, 0.5235993f); });
+    const Drawn wall = draw(m, [] { _gSurface(__flag::T, 51, 70, 0, 0.5235993f); });
     EXPECT_EQ(wall.text, "n= 17\n p2i1*h1 = 70\n17        h1  8h26");
     EXPECT_EQ(wall.pixels.size(), 14u * 16 * 160);  // 16 lines a band, columns 0..159
     const WriteLog firstBand = testing::pixelWrites(m, [] { _gAntiAliasedLineV_G(0, 105, 159, 103, 8, 6, 1, 63); });
@@ -71,7 +71,7 @@ TEST(Room, WallIsAStackOfBands) {
 TEST(Room, BandsAreAtLeastThreeRowsHigh) {
     Machine& m = testing::freshMachine();
     // Distances 200 and 250: bands of 2 and 1 rows, raised to 3; feet at rows 102 and 101.
-    const Drawn wall = draw(m, [] { _gSurface(T, 200, 250, 0, 1.0472f); });
+    const Drawn wall = draw(m, [] { _gSurface(__flag::T, 200, 250, 0, 1.0472f); });
     EXPECT_EQ(wall.text, "n= 33\n p2i1*h1 = 250\n33        h1  3h23");
     const WriteLog firstBand = testing::pixelWrites(m, [] { _gAntiAliasedLineV_G(0, 101, 319, 100, 3, 3, 1, 63); });
     EXPECT_TRUE(std::equal(firstBand.begin(), firstBand.end(), wall.pixels.begin()));
@@ -93,8 +93,8 @@ TEST(Room, ViewFromTheMiddle) {
     // The floor is bare, but for the bottom rows: rows above the top wrap round to them.
     for (int i = testing::offsetOf(0, 120); i < testing::offsetOf(0, 196); ++i) ASSERT_EQ(vga[i], 0) << i;
 
-    WriteLog walls = draw(m, [] { _gSurface(T, 51, 70, 0, 0.5235993f); }).pixels;
-    const WriteLog right = draw(m, [] { _gSurface(T, 70, 51, 0.5235993f, 1.0472f); }).pixels;
+    WriteLog walls = draw(m, [] { _gSurface(__flag::T, 51, 70, 0, 0.5235993f); }).pixels;
+    const WriteLog right = draw(m, [] { _gSurface(__flag::T, 70, 51, 0.5235993f, 1.0472f); }).pixels;
     walls.insert(walls.end(), right.begin(), right.end());
     EXPECT_EQ(room.pixels, walls);
 }

@@ -136,6 +136,18 @@ TEST(LessonsMenu, LeftClickOpensTheTopic) {
     fs::remove_all(work);
 }
 
+// A tap: press and release with no time between them, inside one frame.
+TEST(LessonsMenu, AClickShorterThanAFrameOpensTheTopic) {
+    const fs::path work = fs::temp_directory_path() / ("velmora-lessons-tap-" + std::to_string(::getpid()));
+    fs::create_directories(work);
+    std::ofstream(work / "anti1.dat") << "text of anti1.dat\n";
+    ProgramRun run = runHeadless(LESSONS_PROGRAM, pointAt(200, 155) + "down\nup\nwait 50\nkeys k\nmove 0 0\nwait 100\n", "tap",
+                                 work.string());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.transcript, "text of anti1.dat\n");
+    fs::remove_all(work);
+}
+
 TEST(LessonsMenu, ByeByeEndsInGraphics) {
     ProgramRun run = runHeadless(LESSONS_PROGRAM, pointAt(200, 355) + "down\nwait 50\n", "bye");
     EXPECT_EQ(run.status, 0);

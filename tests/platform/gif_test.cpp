@@ -1,55 +1,300 @@
-// Recordings, decoded back: one frame per presented frame that changed, each
-// with the colour registers of its moment.
+// Recordings, decoded back and played as a viewer plays them: the picture
+// each frame leaves, how long it stands, and what each frame stores.
 #include <gif_lib.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "kit/raster/raster.hpp"
 #include "tests/support/test_machine.hpp"
+#include "velmora/pc/gif_recorder.hpp"
 
 namespace velmora {
 namespace {
 
-TEST(Recording, PaletteRotationsShowFrameByFrame) {
+namespace fs = std::filesystem;
+
+std::string tempGif(const char* name) {
+    return (fs::temp_directory_path() / ("velmora-rec-" + std::to_string(::getpid()) + "-" + name + ".gif")).string();
+}
+
+struct PlayedFrame {
+    int delay = 0;                      // hundredths
+    int left = 0, top = 0, width = 0, height = 0;  // what the frame stores
+    std::vector<std::uint32_t> picture;  // what the viewer shows, 0xRRGGBB
+};
+
+struct Played {
+    int width = 0, height = 0;
+    std::vector<PlayedFrame> frames;
+    int totalDelay() const {
+        int t = 0;
+        for (const auto& f : frames) t += f.delay;
+        return t;
+    }
+    std::uint32_t at(int frame, int x, int y) const { return frames[frame].picture[std::size_t(y) * width + x]; }
+};
+
+// Every frame drawn over the last (disposal "leave"), transparent pixels
+// keeping what was there.
+Played play(const std::string& path) {
+    Played p;
+    int err = 0;
+    GifFileType* gif = DGifOpenFileName(path.c_str(), &err);
+    EXPECT_NE(gif, nullptr) << path;
+    if (!gif) return p;
+    EXPECT_EQ(DGifSlurp(gif), GIF_OK);
+    p.width = gif->SWidth, p.height = gif->SHeight;
+    std::vector<std::uint32_t> canvas(std::size_t(p.width) * p.height, 0);
+    for (int f = 0; f < gif->ImageCount; ++f) {
+        const SavedImage& img = gif->SavedImages[f];
+        GraphicsControlBlock gcb{};
+        EXPECT_EQ(DGifSavedExtensionToGCB(gif, f, &gcb), GIF_OK);
+        EXPECT_EQ(gcb.DisposalMode, DISPOSE_DO_NOT);
+        const GifImageDesc& d = img.ImageDesc;
+        const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
+        for (int y = 0; y < d.Height; ++y)
+            for (int x = 0; x < d.Width; ++x) {
+                const int i = img.RasterBits[std::size_t(y) * d.Width + x];
+                if (i == gcb.TransparentColor) continue;
+                const GifColorType c = map->Colors[i];
+                canvas[std::size_t(d.Top + y) * p.width + d.Left + x] = std::uint32_t(c.Red) << 16 | c.Green << 8 | c.Blue;
+            }
+        p.frames.push_back({gcb.DelayTime, d.Left, d.Top, d.Width, d.Height, canvas});
+    }
+    DGifCloseFile(gif, &err);
+    return p;
+}
+
+std::uint32_t rgbOf(const Rgb6& c) { return std::uint32_t(expand6(c.r)) << 16 | expand6(c.g) << 8 | expand6(c.b); }
+
+TEST(Recording, PaletteRotationsPlayAtTheirOwnPace) {
     Machine& m = testing::freshMachine();
     setMCGA();
-    std::string path = (std::filesystem::temp_directory_path() / ("velmora-rec-" + std::to_string(::getpid()) + ".gif")).string();
+    const std::string path = tempGif("rotations");
     ASSERT_TRUE(m.startRecording(path));
+    const std::int64_t from = m.clock().nextFrameStart(m.clock().now());  // the first frame recorded
     _gFanPalette();
-    for (std::int16_t i = 0; i < 10; ++i) {
+    for (std::int16_t i = 0; i < 20; ++i) {
         _gFanStep(i);
         PalPlay();
     }
     WaitRetrace();  // the frame after the last rotation
-    auto lastRegisters = m.registers().all();
+    const auto lastRegisters = m.registers().all();
+    const std::int64_t to = m.clock().now();
+    EXPECT_GT(m.stopRecording(), 0);
+
+    const Played p = play(path);
+    // Only the 320x200 mode was shown: 4:3, each row 1.2 rows high.
+    EXPECT_EQ(p.width, 320);
+    EXPECT_EQ(p.height, 240);
+    // Browsers slow frames under 2 hundredths down to 10: none is shorter,
+    // the rotations at 70 a second are merged, and no time is added or lost.
+    ASSERT_GT(p.frames.size(), 5u);
+    EXPECT_LT(p.frames.size(), 20u);
+    for (const auto& f : p.frames) EXPECT_GE(f.delay, 2);
+    EXPECT_EQ(p.totalDelay(), std::lround(double(to - from) / 1e7));
+    // The last picture is the screen as it ended, every pixel of it.
+    const int last = int(p.frames.size()) - 1;
+    for (int y = 0; y < 240; y += 7)
+        for (int x = 0; x < 320; x += 5)
+            ASSERT_EQ(p.at(last, x, y), rgbOf(lastRegisters[vga[(y * 200 / 240) * 320 + x]])) << x << "," << y;
+    fs::remove(path);
+}
+
+// Pictures fed straight to the recorder at chosen times: the sum of the
+// delays is the elapsed time rounded, whatever the rhythm, and every delay
+// is at least 2 hundredths.
+TEST(Recording, DelaysAddUpToTheElapsedTime) {
+    struct Case {
+        const char* what;
+        std::vector<std::int64_t> ms;  // a changed picture at each, then the end
+    };
+    const Case cases[] = {
+        {"70 a second for a second", [] {
+             std::vector<std::int64_t> v;
+             for (int i = 0; i <= 70; ++i) v.push_back(i * 1000 / 70);
+             return v;
+         }()},
+        {"bursts and long waits", {0, 3, 5, 6, 40, 41, 1000, 1001, 1002, 4567}},
+        {"one picture, then a stop soon after", {0, 7}},
+        {"a wait longer than a frame can hold", {0, 10, 700'000, 700'015}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = tempGif("delays");
+        auto r = GifRecorder::open(path, nullptr);
+        ASSERT_NE(r, nullptr);
+        IndexedImage img;
+        img.width = 320, img.height = 200;
+        img.pixels.assign(64000, 0);
+        img.palette.assign(256, {0, 0, 0});
+        for (std::size_t i = 0; i + 1 < c.ms.size(); ++i) {
+            img.pixels[i % 64000] = 1;  // a changed picture each time
+            img.palette[1] = {255, 255, 255};
+            r->picture(img, c.ms[i] * 1'000'000);
+        }
+        ASSERT_TRUE(r->close(c.ms.back() * 1'000'000));
+        const Played p = play(path);
+        ASSERT_FALSE(p.frames.empty());
+        for (const auto& f : p.frames) EXPECT_GE(f.delay, 2);
+        const std::int64_t elapsed = c.ms.back() - c.ms.front();
+        EXPECT_EQ(p.totalDelay(), std::max<std::int64_t>(2, (elapsed + 5) / 10));
+        fs::remove(path);
+    }
+}
+
+// From the 320x200 mode into the text screen: one 640x480 picture for both,
+// each at 4:3, the frames made before the switch redone at that size.
+TEST(Recording, EveryModeAtItsOwnAspectOnOnePictureSize) {
+    Machine& m = testing::freshMachine();
+    setMCGA();
+    const std::string path = tempGif("modes");
+    ASSERT_TRUE(m.startRecording(path));
+    _gPal(7, 63, 0, 0);
+    for (std::int16_t y = 10; y < 20; ++y)
+        for (std::int16_t x = 10; x < 20; ++x) memPutPixel(x, y, 7);  // a 10x10 red square
+    waitms(100);
+    setText();
+    cout << "AB";
+    waitms(100);
     m.stopRecording();
 
-    int err = 0;
-    GifFileType* gif = DGifOpenFileName(path.c_str(), &err);
-    ASSERT_NE(gif, nullptr);
-    ASSERT_EQ(DGifSlurp(gif), GIF_OK);
-    EXPECT_EQ(gif->SWidth, 320);
-    EXPECT_EQ(gif->SHeight, 200);
-    // Frame 0 is the display before the first rotation; then one per rotation.
-    ASSERT_EQ(gif->ImageCount, 11);
-    for (int f = 1; f < gif->ImageCount; ++f) {
-        const GifColorType* c = gif->SavedImages[f].ImageDesc.ColorMap->Colors;
-        const GifColorType* before = gif->SavedImages[f - 1].ImageDesc.ColorMap->Colors;
-        if (f >= 2) {
-            EXPECT_EQ(c[2].Red, before[1].Red) << f;  // entries 1..200 moved on by one
-        }
-        GraphicsControlBlock gcb;
-        DGifSavedExtensionToGCB(gif, f, &gcb);
-        EXPECT_GE(gcb.DelayTime, 1);
-        EXPECT_LE(gcb.DelayTime, 2);  // 1/70 s, rounded to centiseconds with the error carried
+    const Played p = play(path);
+    EXPECT_EQ(p.width, 640);
+    EXPECT_EQ(p.height, 480);
+    ASSERT_GE(p.frames.size(), 2u);
+    // The square, 2 x 2.4 times as large: x 20..39, y 24..47.
+    const std::uint32_t red = 0xFF0000;
+    EXPECT_EQ(p.at(0, 20, 24), red);
+    EXPECT_EQ(p.at(0, 39, 47), red);
+    EXPECT_NE(p.at(0, 19, 24), red);
+    EXPECT_NE(p.at(0, 40, 47), red);
+    EXPECT_NE(p.at(0, 20, 23), red);
+    EXPECT_NE(p.at(0, 20, 48), red);
+    // The text screen, 1 x 1.2: the first row of cells is 19.2 rows high, so
+    // "A" and "B" stand in rows 0..19, nothing below them but the cursor.
+    const int last = int(p.frames.size()) - 1;
+    auto inked = [&](int x0, int x1, int y0, int y1) {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (p.at(last, x, y) != 0) return true;
+        return false;
+    };
+    EXPECT_TRUE(inked(0, 8, 0, 20));
+    EXPECT_TRUE(inked(8, 16, 0, 20));
+    EXPECT_FALSE(inked(0, 640, 20, 480));
+    EXPECT_FALSE(inked(16, 640, 0, 480));
+    fs::remove(path);
+}
+
+TEST(Recording, OnlyWhatChangedIsStored) {
+    Machine& m = testing::freshMachine();
+    setMCGA();
+    const std::string path = tempGif("changes");
+    ASSERT_TRUE(m.startRecording(path));
+    waitms(50);
+    memPutPixel(100, 50, 15);
+    waitms(50);
+    m.stopRecording();
+
+    const Played p = play(path);
+    ASSERT_EQ(p.frames.size(), 2u);
+    EXPECT_EQ(p.frames[0].width * p.frames[0].height, 320 * 240);  // the first is whole
+    // One pixel of the 320x200 mode is one column and one or two rows.
+    const PlayedFrame& f = p.frames[1];
+    EXPECT_EQ(f.left, 100);
+    EXPECT_EQ(f.top, 60);
+    EXPECT_EQ(f.width, 1);
+    EXPECT_LE(f.height, 2);
+    fs::remove(path);
+}
+
+// An RGB picture goes in as it is; one of more colours than a GIF frame
+// holds keeps 256 of them exactly and gives the rest the nearest of those.
+TEST(Recording, TakesRgbPicturesOfAnyNumberOfColours) {
+    const std::string path = tempGif("rgb");
+    auto r = GifRecorder::open(path, nullptr);
+    ASSERT_NE(r, nullptr);
+    RgbFrame img;
+    img.width = 640, img.height = 480;
+    img.pixels.assign(640 * 480, 0);
+    // 300 colours along the top row: greens, then greens with a little blue.
+    auto colourAt = [](int x) { return std::uint32_t(x % 256) << 8 | std::uint32_t(x / 256) * 0x20; };
+    for (int x = 0; x < 300; ++x) img.pixels[x] = colourAt(x);
+    r->picture(img, 0);
+    ASSERT_TRUE(r->close(100'000'000));
+    const Played p = play(path);
+    ASSERT_EQ(p.frames.size(), 1u);
+    EXPECT_EQ(p.width, 640);
+    int exact = 0;
+    for (int x = 0; x < 300; ++x) {
+        const std::uint32_t got = p.at(0, x, 0), want = colourAt(x);
+        EXPECT_EQ(got & 0xFF0000, 0u) << x;
+        EXPECT_LE(std::abs(int(got >> 8 & 0xFF) - int(want >> 8 & 0xFF)), 1) << x;
+        EXPECT_LE(std::abs(int(got & 0xFF) - int(want & 0xFF)), 0x20) << x;
+        exact += got == want;
     }
-    const GifColorType* last = gif->SavedImages[10].ImageDesc.ColorMap->Colors;
-    for (int k = 0; k < 256; ++k) ASSERT_EQ(last[k].Red, expand6(lastRegisters[k].r)) << k;
-    // Every fan step passes the top-left corner; the last was step 9, colour 10.
-    EXPECT_EQ(gif->SavedImages[10].RasterBits[0], 10);
-    DGifCloseFile(gif, &err);
-    std::filesystem::remove(path);
+    EXPECT_GE(exact, 255);
+    fs::remove(path);
+}
+
+// Nothing shown, nothing written: viewers refuse a GIF without frames.
+TEST(Recording, NoFrameLeavesNoFile) {
+    struct Case {
+        const char* what;
+        bool paused;
+    };
+    for (const Case c : {Case{"stopped at once", false}, Case{"started and stopped while paused", true}}) {
+        SCOPED_TRACE(c.what);
+        Machine& m = testing::freshMachine();
+        setMCGA();
+        if (c.paused) m.pause();
+        const std::string path = tempGif("empty");
+        ASSERT_TRUE(m.startRecording(path));
+        EXPECT_EQ(m.stopRecording(), 0);
+        EXPECT_FALSE(fs::exists(path));
+    }
+}
+
+// Paused, the program runs only as far as each step; each step is a frame of
+// the recording, though machine time hardly moves.
+TEST(Recording, StepsTakenWhilePausedAreFrames) {
+    Machine& m = testing::freshMachine();
+    setMCGA();
+    const std::string path = tempGif("steps");
+    m.pause();
+    ASSERT_TRUE(m.startRecording(path));
+    m.onHold = [](Machine& held) { held.stepPixels(1); };
+    _gLineBres(0, 0, 5, 0, 15);  // six pixels along the top row
+    m.onHold = [](Machine& held) { held.resume(); };
+    memPutPixel(0, 100, 15);  // the line's last pixel stands until this one
+    m.onHold = nullptr;
+    m.stopRecording();
+
+    const Played p = play(path);
+    // Before the first pixel is written; then one frame for each pixel.
+    ASSERT_GE(p.frames.size(), 6u);
+    int lit = 0;
+    for (const auto& f : p.frames) {
+        int n = 0;
+        for (int x = 0; x < 6; ++x) n += f.picture[x] != 0;
+        EXPECT_GE(n, lit);
+        lit = n;
+    }
+    EXPECT_EQ(lit, 6);
+    for (int k = 1; k <= 6; ++k) {
+        bool seen = false;
+        for (const auto& f : p.frames) {
+            int n = 0;
+            for (int x = 0; x < 6; ++x) n += f.picture[x] != 0;
+            seen |= n == k;
+        }
+        EXPECT_TRUE(seen) << k << " pixels of the line";
+    }
+    fs::remove(path);
 }
 
 }  // namespace

@@ -74,5 +74,40 @@ TEST(Mouse, DriverFunctions) {
     EXPECT_EQ(y, 20);
 }
 
+// A press is kept until function 3 reads it, as a driver's press counters
+// keep it: a click between two reads is seen once, a held button as long as
+// it is held, and a mode switch or reset drops a press not yet read.
+TEST(Mouse, APressIsKeptUntilTheButtonsAreRead) {
+    struct Case {
+        const char* what;
+        const char* script;
+        bool switchMode;
+        std::vector<int> reads;  // bit 0 at each read, one read a frame
+    };
+    const Case cases[] = {
+        {"a click with no time between", "wait 1\ndown\nup\n", false, {1, 0}},
+        {"a click of half a frame", "wait 1\ndown\nwait 7\nup\n", false, {1, 0}},
+        {"two clicks before one read count once", "wait 1\ndown\nup\ndown\nup\n", false, {1, 0}},
+        {"held over several reads", "wait 1\ndown\nwait 40\nup\n", false, {1, 1, 1, 0}},
+        {"a press before a mode switch is dropped", "wait 1\ndown\nup\n", true, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Machine& m = testing::freshMachine(c.script);
+        m.setMode(VideoMode::Vga640x480);
+        initMouse();
+        waitms(2);  // the script's press and release, before any read
+        if (c.switchMode) m.setMode(VideoMode::Vga640x480);
+        std::vector<int> reads;
+        for (std::size_t i = 0; i < c.reads.size(); ++i) {
+            std::int16_t b = 0, x = 0, y = 0;
+            getMousePos(b, x, y);
+            reads.push_back(b & 1);
+            waitms(16);
+        }
+        EXPECT_EQ(reads, c.reads);
+    }
+}
+
 }  // namespace
 }  // namespace velmora

@@ -26,8 +26,8 @@ inline Machine& freshMachine(const std::string& script = "", std::uint32_t speed
 // Records every pixel and port write while it lives.
 class Recording {
 public:
-    explicit Recording(Machine& m) : m_(m) { m_.setRecorder(&log); }
-    ~Recording() { m_.setRecorder(nullptr); }
+    explicit Recording(Machine& m) : m_(m) { m_.setWriteLog(&log); }
+    ~Recording() { m_.setWriteLog(nullptr); }
     WriteLog log;
 
     // The (x, y) of each pixel write, in order.

@@ -130,8 +130,8 @@ TEST(TerminalPicture, ATerminalTooSmallForTheTextSaysSoCentred) {
 TEST(TerminalPicture, PixelsAreHalfBlocksThroughTheColourRegisters) {
     Machine& m = freshMachine();
     m.setMode(VideoMode::Mode13h);
-    std::fill(m.window(), m.window() + 64000, 1);
-    m.window()[0] = 4;
+    std::fill_n(m.displayMemory().begin(), 64000, 1);
+    m.displayMemory()[0] = 4;
     // At 320x120 every pixel has its own dot (each row of 200 takes 1.2 dots).
     Drawn big = draw(m, 320, 120);
     EXPECT_EQ(big.at(0, 0), solidCell(red));
@@ -162,11 +162,11 @@ TEST(TerminalPicture, AThinLineFadesRatherThanVanishesWhenScaledDown) {
 TEST(TerminalPicture, ThePictureIsDrawnAgainOnlyWhenWhatItShowsChanged) {
     Machine& m = freshMachine();
     m.setMode(VideoMode::Mode13h);
-    terminal::PictureState state;
+    ScreenChanges state;
     EXPECT_TRUE(state.changed(m)) << "the first look";
     EXPECT_FALSE(state.changed(m));
     const std::pair<const char*, std::function<void()>> changes[] = {
-        {"a pixel", [&] { m.window()[12345] = 9; }},
+        {"a pixel", [&] { m.displayMemory()[12345] = 9; }},
         {"a colour register", [&] { m.registers().at(200) = Rgb6{1, 2, 3}; }},
         {"the pointer shown", [&] { m.mouse().show(); }},
         {"the pointer moved", [&] { m.mouse().setPosition(10, 10); }},

@@ -1,5 +1,5 @@
-// The terminal's teaching aids: F9..F12 work the machine and never reach
-// the program; the status line says which pixel came last while stepping;
+// The teaching aids in the terminal: the keys of the key table work the
+// machine and never reach the program; the status line says which pixel came last while stepping;
 // recordings take the first free name; the status line leaves no trace on
 // the screen once it goes.
 #include <gtest/gtest.h>
@@ -15,7 +15,8 @@
 #include "platform/front/terminal/cell_painter.hpp"
 #include "platform/front/terminal/input_decoder.hpp"
 #include "platform/front/terminal/picture.hpp"
-#include "platform/front/terminal/teaching_aids.hpp"
+#include "platform/front/terminal/deliver.hpp"
+#include "platform/front/terminal/overlay.hpp"
 #include "tests/support/test_machine.hpp"
 #include "tests/terminal/screen_model.hpp"
 
@@ -26,7 +27,6 @@ namespace fs = std::filesystem;
 using terminal::CursorPlace;
 using terminal::InputDecoder;
 using terminal::InputEvent;
-using terminal::TeachingAids;
 using Clock = TeachingAids::Clock;
 
 // The bytes as the terminal sends them, through the decoder and on to the
@@ -54,13 +54,13 @@ TEST(TeachingAids, HotkeysWorkTheMachineAndNeverReachTheKeyQueue) {
         bool paused;
     };
     const Case cases[] = {
-        {"F9 pauses", "\x1b[20~", {}, true},
-        {"F9 again resumes", "\x1b[20~\x1b[20~", {}, false},
-        {"F10 from running pauses to step", "\x1b[21~", {}, true},
-        {"F11 from running pauses to step", "\x1b[23~", {}, true},
-        {"Shift-F9 is F9 too", "\x1b[20;2~", {}, true},
-        {"keys around a hotkey are the program's, in order", "a\x1b[20~b\r", {'a', 'b', 13}, true},
-        {"F8 and F1 are the program's", "\x1b[19~\x1bOP", {0, 66, 0, 59}, false},
+        {"F5 pauses", "\x1b[15~", {}, true},
+        {"F5 again resumes", "\x1b[15~\x1b[15~", {}, false},
+        {"F6 from running pauses to step", "\x1b[17~", {}, true},
+        {"F7 from running pauses to step", "\x1b[18~", {}, true},
+        {"Shift-F5 is F5 too", "\x1b[15;2~", {}, true},
+        {"keys around a hotkey are the program's, in order", "a\x1b[15~b\r", {'a', 'b', 13}, true},
+        {"F10, F11 and F1 are the program's", "\x1b[21~\x1b[23~\x1bOP", {0, 68, 0, 133, 0, 59}, false},
         {"a digit and Esc are the program's", "9\x1b", {'9', 27}, false},
     };
     for (const Case& c : cases) {
@@ -83,11 +83,11 @@ TEST(TeachingAids, SteppingALineShowsEachPixelInTurnOnTheStatusLine) {
     m.onHold = [&](Machine& held) {
         // The student reads the status line, then presses F10.
         said.push_back(aids.statusLine(held, Clock::now(), 100));
-        type(held, aids, "\x1b[21~");
+        type(held, aids, "\x1b[17~");  // F6
     };
-    type(m, aids, "\x1b[20~");  // F9
+    type(m, aids, "\x1b[15~");  // F5
     _gLineBres(0, 0, 3, 1, 1);
-    type(m, aids, "\x1b[20~");
+    type(m, aids, "\x1b[15~");
     m.onHold = nullptr;
     ASSERT_EQ(said.size(), 4u);
     const char* pixels[] = {"(0,0) offset 0  colour 1 = R63 G10 B5", "(1,0) offset 1  colour 1",
@@ -95,7 +95,7 @@ TEST(TeachingAids, SteppingALineShowsEachPixelInTurnOnTheStatusLine) {
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(said[i].rfind(" PAUSED", 0), 0u) << said[i];
         EXPECT_NE(said[i].find(pixels[i]), std::string::npos) << said[i];
-        EXPECT_NE(said[i].find("F9 resume"), std::string::npos) << said[i];
+        EXPECT_NE(said[i].find("F5 resume"), std::string::npos) << said[i];
     }
     EXPECT_FALSE(m.paused());
     EXPECT_EQ(aids.statusLine(m, Clock::now(), 100), "") << "running, nothing to say";
@@ -105,11 +105,11 @@ TEST(TeachingAids, SteppingALineShowsEachPixelInTurnOnTheStatusLine) {
     memPutPixel(5, 0, 1);
     const std::string narrow = aids.statusLine(m, Clock::now(), 64);
     EXPECT_NE(narrow.find("(5,0) offset 5"), std::string::npos) << narrow;
-    EXPECT_NE(narrow.find("F9 \u00b7 F10 \u00b7 F11"), std::string::npos) << narrow;
+    EXPECT_NE(narrow.find("F5 F6 F7"), std::string::npos) << narrow;
     m.resume();
 }
 
-TEST(TeachingAids, F12RecordsToTheFirstFreeNameAndSaysWhere) {
+TEST(TeachingAids, F9RecordsToTheFirstFreeNameAndSaysWhere) {
     const fs::path dir = fs::temp_directory_path() / ("velmora-aids-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
@@ -117,21 +117,86 @@ TEST(TeachingAids, F12RecordsToTheFirstFreeNameAndSaysWhere) {
     Machine& m = freshMachine();
     setMCGA();
     TeachingAids aids(dir);
-    type(m, aids, "\x1b[24~");
+    aids.report = [](const std::string&) {};
+    type(m, aids, "\x1b[20~");
     EXPECT_TRUE(m.recording());
     EXPECT_TRUE(queued(m).empty());
     const std::string started = aids.statusLine(m, Clock::now(), 200);
-    EXPECT_NE(started.find("Recording velmora-0002.gif"), std::string::npos) << started;
+    EXPECT_NE(started.find("recording to velmora-0002.gif"), std::string::npos) << started;
     EXPECT_NE(started.find(fs::absolute(dir).lexically_normal().string()), std::string::npos) << started;
     m.waitMilliseconds(100);
-    type(m, aids, "\x1b[24~");
+    type(m, aids, "\x1b[20~");
     EXPECT_FALSE(m.recording());
     EXPECT_GT(fs::file_size(dir / "velmora-0002.gif"), 0u);
-    EXPECT_NE(aids.statusLine(m, Clock::now(), 200).find("Recorded velmora-0002.gif"), std::string::npos);
+    EXPECT_NE(aids.statusLine(m, Clock::now(), 200).find("recorded velmora-0002.gif"), std::string::npos);
     // A notice is said for a while, then nothing.
     EXPECT_EQ(aids.statusLine(m, Clock::now() + TeachingAids::noticeTime, 200), "");
-    EXPECT_EQ(aids.nextRecordingPath(), dir / "velmora-0003.gif");
+    EXPECT_EQ(aids.nextFreePath({".gif"}), dir / "velmora-0003");
     fs::remove_all(dir);
+}
+
+// Started and stopped while paused, before any frame: no file, and the
+// status line says so rather than "recorded".
+TEST(TeachingAids, F9WithNoFrameBetweenSaysNothingWasRecorded) {
+    const fs::path dir = fs::temp_directory_path() / ("velmora-aids-empty-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    Machine& m = freshMachine();
+    setMCGA();
+    TeachingAids aids(dir);
+    aids.report = [](const std::string&) {};
+    type(m, aids, "\x1b[15~\x1b[20~\x1b[20~");  // F5 pause, F9, F9
+    EXPECT_FALSE(m.recording());
+    EXPECT_FALSE(fs::exists(dir / "velmora-0001.gif"));
+    const std::string said = aids.statusLine(m, Clock::now(), 200);
+    EXPECT_NE(said.find("nothing recorded"), std::string::npos) << said;
+    fs::remove_all(dir);
+}
+
+// With the magnifier on, the mouse's pixel is inspected; lines that other
+// aids add stand under the inspector, just above the status line; help
+// lists the keys in the middle.
+TEST(TeachingAids, TheOverlayShowsTheInspectorDetailsAndHelpInCells) {
+    Machine& m = freshMachine();
+    setMCGA();
+    _gPal(7, 1, 2, 3);
+    TeachingAids aids;
+    aids.addDetails([](const Machine&, std::vector<std::string>& lines) { lines.push_back("routine _gLineBres"); });
+    type(m, aids, "\x1bOR");  // F3
+    // SGR mouse motion over cell 21,11 (1-based), which shows this pixel:
+    const terminal::Layout layout = terminal::layoutFor(m.mode(), 100, 40);
+    int x = 0, y = 0;
+    terminal::pixelUnder(layout, 20, 10, x, y);
+    memPutPixel(std::int16_t(x), std::int16_t(y), 7);
+    type(m, aids, "\x1b[<35;21;11M");
+    const Overlay o = aids.overlay(m, Clock::now());
+    ASSERT_EQ(o.inspector.size(), 2u);
+    char want[64];
+    std::snprintf(want, sizeof want, "%3d,%-3d  %5d     7   1  2  3", x, y, x + 320 * y);
+    EXPECT_EQ(o.inspector[1], want);
+    EXPECT_EQ(o.details, std::vector<std::string>{"routine _gLineBres"});
+
+    std::vector<TermCell> cells(100 * 40, terminal::solidCell(0));
+    CursorPlace cursor;
+    terminal::drawOverlay(cells, 100, 40, o, " magnifier", cursor);
+    auto text = [&](int r) {
+        std::string line;
+        for (int c = 0; c < 100; ++c) line += char(cells[std::size_t(r) * 100 + c].ch);
+        return line.substr(0, line.find_last_not_of(' ') + 1);
+    };
+    EXPECT_EQ(text(39), " magnifier");
+    EXPECT_EQ(text(38), "routine _gLineBres");
+    EXPECT_EQ(text(37), o.inspector[1]);
+    EXPECT_EQ(text(36), o.inspector[0]);
+
+    type(m, aids, "\x1bOQ");  // F2
+    const Overlay withHelp = aids.overlay(m, Clock::now());
+    ASSERT_FALSE(withHelp.help.empty());
+    terminal::drawOverlay(cells, 100, 40, withHelp, "", cursor);
+    std::string screen;
+    for (int r = 0; r < 40; ++r) screen += text(r) + "\n";
+    for (const KeyBinding& b : keyTable()) EXPECT_NE(screen.find(b.what), std::string::npos) << b.keyName;
+    EXPECT_TRUE(queued(m).empty()) << "F2 and F3 reached the program";
 }
 
 // The status line over a picture, painted and taken away again, through a
@@ -197,6 +262,21 @@ TEST(TeachingAids, TheStatusLineLeavesNoTraceWhenItGoes) {
             EXPECT_EQ(screen.row(), cursor.row);
         }
     }
+}
+
+// A terminal often sends a click's press and release in one read: the
+// program's next look at the buttons still sees the press.
+TEST(TeachingAids, APressAndReleaseInOneReadReachTheProgram) {
+    Machine& m = freshMachine();
+    m.setMode(VideoMode::Vga640x480);
+    initMouse();
+    TeachingAids aids;
+    type(m, aids, "\x1b[<0;20;10M\x1b[<0;20;10m");
+    std::int16_t b = 0, x = 0, y = 0;
+    getMousePos(b, x, y);
+    EXPECT_EQ(b & 1, 1);
+    getMousePos(b, x, y);
+    EXPECT_EQ(b & 1, 0);
 }
 
 }  // namespace

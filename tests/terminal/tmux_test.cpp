@@ -38,7 +38,7 @@ std::string trimmed(std::string s) {
 class TmuxPane {
 public:
     explicit TmuxPane(const std::string& name, const std::string& program = EXAMPLES_PROGRAM,
-                      const std::string& workDir = ".")
+                      const std::string& workDir = ".", const std::string& settings = "")
         : dir_(fs::temp_directory_path() / ("velmora-test-" + std::to_string(::getpid()) + "-" + name)) {
         fs::remove_all(dir_);
         fs::create_directories(dir_);
@@ -51,7 +51,7 @@ public:
                "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}log_path=" << (dir_ / "sanitizer").string() << "\"\n"
                "before=$(stty -g)\n"
                "echo \"" << shellLine << "\"\n"
-               "sh -c 'echo $$ > \"$1\"; exec env VELMORA_DISPLAY=terminal VELMORA_SPEED=max \"$2\"' sh '"
+               "sh -c 'echo $$ > \"$1\"; exec env VELMORA_DISPLAY=terminal VELMORA_SPEED=max " << settings << " \"$2\"' sh '"
             << (dir_ / "pid").string() << "' '" << program << "'\n"
                "status=$?\n"
                "if [ \"$(stty -g)\" = \"$before\" ]; then modes=same; else modes=changed; fi\n"
@@ -177,11 +177,11 @@ TEST(TerminalInTmux, TheMenuTakesNumbersAndTheEndGivesTheTerminalBack) {
     pane.expectGivenBack(0);
 }
 
-// F9 during the title stops the machine: the status line says so on the
+// F5 during the title stops the machine: the status line says so on the
 // bottom row, and the picture stands still, though the title's palette turns
-// every frame while it runs. F11 lets one frame through and stops again; F9
-// again runs on to the menu.
-TEST(TerminalInTmux, F9PausesTheTitleAndF11StepsOneFrame) {
+// every frame while it runs. F7 lets one frame through and stops again; F8
+// runs on as fast as it can to the menu, far sooner than the title's 28 s.
+TEST(TerminalInTmux, F5PausesTheTitleF7StepsOneFrameAndF8FastForwardsToTheMenu) {
     if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
     TmuxPane pane("pause");
     auto picture = [&] { return pane.tmux("capture-pane -p -e -t t"); };
@@ -198,20 +198,26 @@ TEST(TerminalInTmux, F9PausesTheTitleAndF11StepsOneFrame) {
         return a == still;
     };
     ASSERT_TRUE(pane.waitFor([&] { return picture().find("48;2;") != std::string::npos; }, 60)) << pane.screen();
-    pane.tmux("send-keys -t t F9");
+    pane.tmux("send-keys -t t F5");
     ASSERT_TRUE(pane.waitFor([&] { return bottomRow().find("PAUSED") != std::string::npos; }, 20)) << pane.screen();
-    EXPECT_NE(bottomRow().find("F9 resume"), std::string::npos) << bottomRow();
+    EXPECT_NE(bottomRow().find("F5 resume"), std::string::npos) << bottomRow();
     ASSERT_TRUE(pane.waitFor(standsStill, 20)) << "the paused picture kept changing";
     const std::string paused = still;
 
-    pane.tmux("send-keys -t t F11");
+    pane.tmux("send-keys -t t F7");
     EXPECT_TRUE(pane.waitFor([&] { return picture() != paused; }, 20)) << "a frame step changed nothing";
     EXPECT_TRUE(pane.waitFor(standsStill, 20)) << "the machine ran on after one frame";
     EXPECT_NE(bottomRow().find("PAUSED"), std::string::npos) << bottomRow();
 
-    pane.tmux("send-keys -t t F9");
+    // Help lists the keys over the picture, and goes again.
+    pane.tmux("send-keys -t t F2");
+    EXPECT_TRUE(pane.waitFor([&] { return pane.showing("fast-forward to the next key wait"); }, 20)) << pane.screen();
+    pane.tmux("send-keys -t t F2");
+    EXPECT_TRUE(pane.waitFor([&] { return !pane.showing("fast-forward to the next key wait"); }, 20)) << pane.screen();
+
+    pane.tmux("send-keys -t t F8");
     EXPECT_TRUE(pane.waitFor([&] { return !pane.showing("PAUSED"); }, 20)) << pane.screen();
-    ASSERT_TRUE(pane.waitFor([&] { return pane.showing(menuLine) || !pane.ending().empty(); }, 400)) << pane.screen();
+    ASSERT_TRUE(pane.waitFor([&] { return pane.showing(menuLine) || !pane.ending().empty(); }, 15)) << pane.screen();
     pane.tmux("send-keys -t t 10 Enter");
     pane.expectGivenBack(0);
 }
@@ -227,15 +233,60 @@ TEST(TerminalInTmux, TheMouseHoversAndClicks) {
     TmuxPane pane("mouse", LESSONS_PROGRAM, LESSONS_TEXT);
     auto picture = [&] { return pane.tmux("capture-pane -p -e -t t"); };
     ASSERT_TRUE(pane.waitFor([&] { return picture().find("48;2;") != std::string::npos; }, 60)) << pane.screen();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the menu's first frames
-    const std::string before = picture();
+    // The menu drawn and standing: two looks in a row that agree.
+    std::string before;
+    ASSERT_TRUE(pane.waitFor(
+        [&] {
+            const std::string now = picture();
+            const bool standing = now == before;
+            before = now;
+            return standing;
+        },
+        20))
+        << pane.screen();
     pane.tmux("send-keys -t t -H 1b 5b 3c 33 35 3b 34 31 3b 33 30 4d");  // ESC [ < 35;41;30 M: motion, no button
     EXPECT_TRUE(pane.waitFor([&] { return picture() != before; }, 20)) << "the hover changed nothing";
     EXPECT_TRUE(pane.ending().empty());
     pane.tmux("send-keys -t t -H 1b 5b 3c 30 3b 34 31 3b 33 30 4d");  // ESC [ < 0;41;30 M: left press
     pane.expectGivenBack(0);
 }
+
+// A tap: the press and the release arrive in one write, so the program's
+// next look at the buttons comes after both. It still sees the click, on
+// "Bye Bye...".
+TEST(TerminalInTmux, ATapWithPressAndReleaseInOneReadIsAClick) {
+    if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+    TmuxPane pane("tap", LESSONS_PROGRAM, LESSONS_TEXT);
+    auto picture = [&] { return pane.tmux("capture-pane -p -e -t t"); };
+    ASSERT_TRUE(pane.waitFor([&] { return picture().find("48;2;") != std::string::npos; }, 60)) << pane.screen();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the menu's first frames
+    // ESC [ < 0;41;30 M and ESC [ < 0;41;30 m: left press and release
+    pane.tmux("send-keys -t t -H 1b 5b 3c 30 3b 34 31 3b 33 30 4d 1b 5b 3c 30 3b 34 31 3b 33 30 6d");
+    pane.expectGivenBack(0);
+}
 #endif
+
+// A bad setting is refused in one line with status 2 before the terminal is
+// touched: echo and canonical mode, the main screen, the cursor, no mouse
+// reporting, all as the shell had them.
+TEST(TerminalInTmux, ABadSettingLeavesTheTerminalAsItWas) {
+    if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+    const std::pair<const char*, const char*> cases[] = {
+        {"record", "VELMORA_RECORD=/nonexistent/x.gif"},
+        {"span", "VELMORA_RECORD=x.gif VELMORA_RECORD_SPAN=5-2"},
+        {"spanword", "VELMORA_RECORD=x.gif VELMORA_RECORD_SPAN=abc"},
+        {"speed", "VELMORA_SPEED=fast"},
+        {"input", "VELMORA_INPUT=/nonexistent/script"},
+        {"snapshots", "VELMORA_SNAPSHOTS=/proc/version"},
+    };
+    for (const auto& [name, settings] : cases) {
+        SCOPED_TRACE(settings);
+        TmuxPane pane(std::string("bad-") + name, EXAMPLES_PROGRAM, fs::temp_directory_path().string(), settings);
+        pane.expectGivenBack(2);
+        EXPECT_TRUE(pane.showing("velmora: ")) << pane.screen();
+        EXPECT_EQ(pane.format("#{pane_in_mode}"), "0");
+    }
+}
 
 TEST(TerminalFrontEnd, SaysWhyWhenNotInATerminal) {
     const std::string command =

@@ -120,7 +120,7 @@ TEST_F(WindowTest, ExamplesShowTheirMenuTakeKeysWriteScreenshotsAndEndWhenTheWin
     x->keys("space");
     Screenshot lines = waitForScreen(20, [](const Screenshot& s) { return colouredPixels(s) > 1000; });
 
-    x->keys("ctrl+F5");
+    x->keys("F4");
     ASSERT_TRUE(x->waitForOutput("screenshot written to " + dir + "/velmora-0001.png", 10)) << x->output();
     EXPECT_TRUE(titleShows("screenshot velmora-0001.png")) << x->title();
     IndexedImage shot;
@@ -143,9 +143,9 @@ TEST_F(WindowTest, ExamplesShowTheirMenuTakeKeysWriteScreenshotsAndEndWhenTheWin
     EXPECT_GT(lit, 1000);
 
     // Halving unlimited speed gives the fastest finite one; doubling that, unlimited again.
-    x->keys("ctrl+F11");
+    x->keys("Next");
     EXPECT_TRUE(titleShows("speed 6246400 pixels/frame")) << x->title();
-    x->keys("ctrl+F12");
+    x->keys("Prior");
     EXPECT_TRUE(titleShows("speed unlimited")) << x->title();
 
     x->keys("space");
@@ -209,33 +209,48 @@ TEST_F(WindowTest, KeysAndTheMouseReachTheProgramInItsOwnCodesAndPixels) {
     EXPECT_EQ(x->waitForExit(15), 0) << x->output();
 }
 
+// xdotool's click presses and releases at once, between two of the
+// program's reads of the buttons, as a touchpad tap does: the press still
+// reaches it.
+TEST_F(WindowTest, AClickShorterThanAFrameReachesTheProgram) {
+    x->start(VELMORA_PROBE, dir, {"VELMORA_DISPLAY=window"});
+    ASSERT_TRUE(x->waitForOutput("ready\n", 30)) << x->output();
+    Screenshot s = waitForScreen(10, [](const Screenshot& s) { return s.at(s.width / 4, s.height / 4) == blue; });
+    Picture pic{window::letterbox(s.width, s.height), 320, 200};
+    moveMouse(pic.sx(80), pic.sy(50));
+    ASSERT_TRUE(x->waitForOutput("mouse 0 80 50\n", 10)) << x->output();
+    run("xdotool click 1");
+    EXPECT_TRUE(x->waitForOutput("mouse 1 80 50\nmouse 0 80 50\n", 10)) << x->output();
+    x->keys("ctrl+c");
+    EXPECT_EQ(x->waitForExit(15), 0) << x->output();
+}
+
 TEST_F(WindowTest, PausedALineGrowsOnePixelAStepAndTheMagnifierShowsItsPixelsInOrder) {
     x->start(VELMORA_PROBE, dir, {"VELMORA_DISPLAY=window"}, {"line"});
     ASSERT_TRUE(x->waitForOutput("ready\n", 30)) << x->output();
     ASSERT_NE(x->window(), 0u) << x->output();
     // Paused while the probe waits for its key, which is queued meanwhile:
     // the first step lets it take the key and put down its first pixel.
-    x->keys("ctrl+F9");
-    ASSERT_TRUE(titleShows("PAUSED (Ctrl+F9 resume, Ctrl+F10 pixel, Ctrl+F8 frame)")) << x->title();
+    x->keys("F5");
+    ASSERT_TRUE(titleShows("PAUSED")) << x->title();
     x->keys("d");
     // _gLineBres from (10, 20) to (300, 120): x-major, from the left end.
     const Pixels first = {{10, 20}, {11, 20}, {12, 21}, {13, 21}};
     Screenshot s;
     for (std::size_t n = 1; n <= first.size(); ++n) {
-        x->keys("ctrl+F10");
+        x->keys("F6");
         s = waitForScreen(20, [&](const Screenshot& s) { return litPixels(s).size() >= n; });
         EXPECT_EQ(litPixels(s), Pixels(first.begin(), first.begin() + long(n))) << "after step " << n;
     }
     EXPECT_TRUE(x->waitForOutput("drawing after key 100\n", 10)) << "a host key reached the program\n" << x->output();
-    EXPECT_TRUE(titleShows("PAUSED (Ctrl+F9 resume, Ctrl+F10 pixel, Ctrl+F8 frame) - last write 13,21 offset 6733 "
-                           "index 15 RGB 63 63 63"))
+    EXPECT_TRUE(titleShows("PAUSED  (13,21) offset 6733  colour 15 = R63 G63 B63   F5 resume"))
         << x->title();
 
     // The magnifier over the third pixel: the zoom around it, the last
     // writes marked, and the inspector's line under the zoom.
     Picture pic{window::letterbox(s.width, s.height), 320, 200};
     moveMouse(pic.sx(12), pic.sy(21));
-    x->keys("ctrl+F6");
+    x->keys("F3");
     const window::Magnifier g = window::placeMagnifier(s.width, s.height, pic.sx(12), pic.sy(21));
     Screenshot m = waitForScreen(10, [&](const Screenshot& s) {
         return readText(s, g.textX, g.textY + 16, window::inspectorColumns, white) == " 12,21    6732    15  63 63 63";
@@ -266,7 +281,7 @@ TEST_F(WindowTest, PausedALineGrowsOnePixelAStepAndTheMagnifierShowsItsPixelsInO
 
     // The magnifier is the window's, never the machine's: a screenshot holds
     // the four pixels and nothing else.
-    x->keys("ctrl+F5");
+    x->keys("F4");
     ASSERT_TRUE(x->waitForOutput("screenshot written to " + dir + "/velmora-0001.png", 10)) << x->output();
     IndexedImage shot;
     std::string error;
@@ -275,9 +290,9 @@ TEST_F(WindowTest, PausedALineGrowsOnePixelAStepAndTheMagnifierShowsItsPixelsInO
 
     // Resumed, the line runs to its end; without the magnifier, the picture
     // where it was is the program's again.
-    x->keys("ctrl+F9");
+    x->keys("F5");
     EXPECT_TRUE(x->waitForOutput("drawn\n", 20)) << x->output();
-    x->keys("ctrl+F6");
+    x->keys("F3");
     s = waitForScreen(20, [](const Screenshot& s) { return litPixels(s).size() == 291; });
     EXPECT_EQ(litPixels(s).front(), std::pair(10, 20));
     EXPECT_EQ(litPixels(s).back(), std::pair(300, 120));
@@ -285,10 +300,10 @@ TEST_F(WindowTest, PausedALineGrowsOnePixelAStepAndTheMagnifierShowsItsPixelsInO
 
     // Recording on and off; then the first key the program sees is the
     // letter typed last, none of the host keys before it.
-    x->keys("ctrl+F7");
+    x->keys("F9");
     EXPECT_TRUE(x->waitForOutput("recording the screen to " + dir + "/velmora-0001.gif", 10)) << x->output();
     EXPECT_TRUE(titleShows("recording to velmora-0001.gif")) << x->title();
-    x->keys("ctrl+F7");
+    x->keys("F9");
     EXPECT_TRUE(x->waitForOutput("frames to " + dir + "/velmora-0001.gif", 10)) << x->output();
     EXPECT_GT(std::filesystem::file_size(dir + "/velmora-0001.gif"), 0u);
     x->keys("b");

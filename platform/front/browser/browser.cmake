@@ -1,19 +1,17 @@
-# The WebAssembly build's platform: the browser front end in place of libpng
-# and giflib, and the link options every program of the site needs.
+# The WebAssembly build's platform: the browser front end, and the link
+# options every program of the site needs. The site is built without libpng
+# and giflib (VELMORA_PNG=OFF, VELMORA_GIF=OFF); the page saves screenshots
+# and recordings with the browser's own encoders.
 # VELMORA_WEB_SUSPEND: how the program's waits give the browser its turn,
 # jspi (the browser suspends WebAssembly itself) or asyncify (rewritten code).
 set(VELMORA_WEB_SUSPEND asyncify CACHE STRING "jspi or asyncify")
 set(here ${CMAKE_CURRENT_SOURCE_DIR}/front/browser)
-set_source_files_properties(src/snapshot.cpp src/gif_recorder.cpp PROPERTIES HEADER_FILE_ONLY ON)
-target_sources(velmora_platform PRIVATE
-  front/browser/browser.cpp
-  front/browser/teaching_controls.cpp
-  front/browser/without_png_gif.cpp)
+target_sources(velmora_platform PRIVATE front/browser/browser.cpp)
 set(waits "['velmora_page_wait','velmora_page_wait_input']")
 target_link_options(velmora_platform INTERFACE
   "--js-library=${here}/page_library.js"
   -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
-  "-sEXPORTED_RUNTIME_METHODS=['FS','ENV']"
+  "-sEXPORTED_RUNTIME_METHODS=['FS']"
   "-sEXPORTED_FUNCTIONS=['_main','_exit']")
 if(VELMORA_WEB_SUSPEND STREQUAL "jspi")
   # The page wraps the waits in WebAssembly.Suspending and main in

@@ -13,28 +13,39 @@
 // the browser its turn. While the program waits for input nothing runs but
 // the cursor's blink. A hidden page stops the machine; it goes on where it
 // was when the page is shown again.
+// Settings: the page's address holds them (?speed=max is VELMORA_SPEED=max),
+// read and checked by the same settings reading as everywhere else.
+// Teaching aids: the one key table's keys work them, and the page makes a
+// button for each line of the table; the status line, the help, the details
+// and the inspector are text on the page, the magnifier a small canvas of its
+// own. Screenshots and recordings are the page's: the browser's own PNG
+// encoder and video recorder, saved as downloads.
 // With an input script (VELMORA_INPUT) it runs with the headless front end's
 // semantics (machine time only, the same run every time) and still shows
-// every frame: that is how the page is compared with native snapshots.
-// Cannot: snapshots and GIF recording (no libpng or giflib in this build; the
-// page saves the canvas and records video itself); the magnifier, inspector
-// and help; keys the browser keeps for itself (Ctrl+W, Ctrl+T, Ctrl+N,
-// Ctrl+F5), Ctrl+letter codes and characters outside ASCII; hide the host's
-// pointer over the driver's.
+// every frame: that is how the page is compared with native snapshots. The
+// script is then the only input; the page's keys, pointer and buttons wait.
+// Cannot: snapshots and GIF recording (no libpng or giflib in this build:
+// asking for them is refused up front); keys the browser keeps for itself
+// (Ctrl+W, Ctrl+T, Ctrl+N, Ctrl+F5, often F11 and F12), Ctrl+letter codes and
+// characters outside ASCII; hide the host's pointer over the driver's.
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "../window/magnifier.hpp"
 #include "browser_input.hpp"
 #include "page_calls.hpp"
-#include "teaching_controls.hpp"
 #include "velmora/fonts/cp437.hpp"
-#include "velmora/pc/frame.hpp"
 #include "velmora/pc/front_ends.hpp"
 #include "velmora/pc/machine.hpp"
+#include "velmora/present/screen_picture.hpp"
+#include "velmora/present/teaching_aids.hpp"
 
 namespace velmora {
 
@@ -53,15 +64,79 @@ constexpr RetraceClock::Nanos buttonHold = 30'000'000;
 // A scripted run gives the browser its turn this often.
 constexpr auto scriptedYieldInterval = std::chrono::milliseconds(30);
 
+// A short label for a page button of each command; the key and what it does
+// come from the key table.
+struct AidButton {
+    Command command;
+    const char* id;
+    const char* label;
+};
+constexpr AidButton aidButtons[] = {
+    {Command::Help, "help", "Help"},
+    {Command::Magnifier, "magnifier", "Magnifier"},
+    {Command::Screenshot, "screenshot", "Screenshot"},
+    {Command::PauseOrResume, "pause", "Pause"},
+    {Command::StepPixel, "step-pixel", "Step a pixel"},
+    {Command::StepFrame, "step-frame", "Step a frame"},
+    {Command::FastForward, "fast-forward", "Fast-forward"},
+    {Command::Record, "record", "Record"},
+    {Command::Slower, "slower", "Slower"},
+    {Command::Faster, "faster", "Faster"},
+};
+
+std::string joined(const std::vector<std::string>& lines, bool cp437) {
+    std::string out;
+    for (const std::string& line : lines) {
+        if (!out.empty()) out += '\n';
+        if (!cp437) out += line;
+        else
+            for (char c : line) out += fonts::cp437ToUtf8(std::uint8_t(c));
+    }
+    return out;
+}
+
+// The magnifier's zoom alone, the window's look; the inspector's lines go to
+// the page as text.
+constexpr int magnifierCell = 12;
+constexpr int magnifierSide = window::zoomSpan * magnifierCell + 1;
+
 class BrowserFront final : public FrontEnd {
 public:
-    explicit BrowserFront(std::unique_ptr<FrontEnd> scripted) : scripted_(std::move(scripted)) {}
+    explicit BrowserFront(std::unique_ptr<FrontEnd> scripted) : scripted_(std::move(scripted)) {
+        aids_.saveThroughHost({
+            .screenshot =
+                [this] {
+                    const std::string name = nextName(".png");
+                    velmora_page_screenshot(name.c_str());
+                    return name;
+                },
+            .startRecording =
+                [this] {
+                    const std::string name = nextName(".webm");
+                    velmora_page_record(name.c_str());
+                    return name;
+                },
+            .stopRecording = [] { velmora_page_record(nullptr); },
+        });
+    }
 
     const char* name() const override { return "browser"; }
     bool realTime() const override { return !scripted_; }
 
+    void open(Machine&) override {
+        for (const KeyBinding& b : keyTable()) {
+            const AidButton* button = std::find_if(std::begin(aidButtons), std::end(aidButtons),
+                                                   [&](const AidButton& a) { return a.command == b.command; });
+            const bool known = button != std::end(aidButtons);
+            velmora_page_aid(int(b.command), known ? button->id : b.keyName, known ? button->label : b.what,
+                             b.keyName, b.what);
+        }
+        if (!scripted_) aids_.notice(startHint(), Clock::now());
+    }
+
     void present(Machine& m) override {
         draw(m);
+        showOverlay(m);
         if (scripted_ && Clock::now() - lastYield_ > scriptedYieldInterval) {
             velmora_page_wait(0);
             lastYield_ = Clock::now();
@@ -130,11 +205,13 @@ private:
         switch (e[0]) {
         case browser::KeyEvent:
             if (scripted_) break;  // the script is the only keyboard
-            if (e[1] & 0x100) m.keys().pushExtended(ExtendedKey(e[1] & 0xFF));
-            else m.keys().push(std::uint8_t(e[1]));
+            if (!(e[1] & 0x100)) m.keys().push(std::uint8_t(e[1]));
+            else if (const Command c = commandFor(ExtendedKey(e[1] & 0xFF)); c != Command::None) press(m, c);
+            else m.keys().pushExtended(ExtendedKey(e[1] & 0xFF));
             break;
         case browser::PointerEvent: {
             if (scripted_) break;
+            pointerX_ = e[1], pointerY_ = e[2];
             // The mouse driver's grid: text mode counts 640x200, the graphics
             // modes their own pixels.
             const int gw = m.mode() == VideoMode::Text80x25 ? 640 : m.width();
@@ -147,43 +224,98 @@ private:
             m.mouse().setButton(1, e[3] & 2);
             break;
         }
-        case browser::CommandEvent: browser::applyCommand(m, browser::Command(e[1])); break;
+        case browser::CommandEvent:
+            if (scripted_) break;
+            for (const KeyBinding& b : keyTable())
+                if (int(b.command) == e[1]) press(m, b.command);
+            break;
         default: break;
         }
+    }
+
+    void press(Machine& m, Command c) {
+        aids_.press(c, m, Clock::now());
+        showOverlay(m);
+    }
+
+    // velmora-NNNN, counted for this page: the downloads folder is the browser's.
+    std::string nextName(const char* extension) {
+        char name[32];
+        std::snprintf(name, sizeof name, "velmora-%04d%s", ++filesSaved_, extension);
+        return name;
+    }
+
+    // The aids' overlay, sent when it changed; the magnifier looks at the
+    // picture pixel under the pointer (the middle before the pointer is seen).
+    void showOverlay(Machine& m) {
+        const auto [pw, ph] = modeSize(m.mode());
+        const int px = pointerX_ < 0 ? pw / 2 : int((std::int64_t(pointerX_) * pw) >> 16);
+        const int py = pointerY_ < 0 ? ph / 2 : int((std::int64_t(pointerY_) * ph) >> 16);
+        aids_.pointAt(std::clamp(px, 0, pw - 1), std::clamp(py, 0, ph - 1));
+        Overlay o = aids_.overlay(m, Clock::now());
+        if (!overlayShown_ || o != *overlayShown_) {
+            velmora_page_overlay(o.status.c_str(), joined(o.details, false).c_str(),
+                                 joined(o.inspector, true).c_str(), joined(o.help, false).c_str());
+            overlayShown_ = std::move(o);
+        }
+        if (!aids_.magnifierOn()) {
+            if (magnifierShown_) velmora_page_magnifier(nullptr, 0, 0);
+            magnifierShown_ = false;
+            return;
+        }
+        window::Magnifier place;
+        place.cell = magnifierCell;
+        place.panel = place.zoom = {0, 0, magnifierSide, magnifierSide};
+        place.textX = place.textY = magnifierSide;  // no text in the picture
+        window::MagnifierView view = window::lookAround(m, aids_.pointX(), aids_.pointY(), place);
+        view.text = {};
+        if (magnifierShown_ && view == magnifierView_) return;
+        std::vector<std::uint32_t> pixels;
+        window::drawMagnifier(view, pixels);
+        magnifierRgba_.resize(pixels.size() * 4);
+        for (std::size_t i = 0; i < pixels.size(); ++i) {
+            magnifierRgba_[4 * i] = std::uint8_t(pixels[i] >> 16);
+            magnifierRgba_[4 * i + 1] = std::uint8_t(pixels[i] >> 8);
+            magnifierRgba_[4 * i + 2] = std::uint8_t(pixels[i]);
+            magnifierRgba_[4 * i + 3] = 255;
+        }
+        velmora_page_magnifier(magnifierRgba_.data(), magnifierSide, magnifierSide);
+        magnifierView_ = std::move(view);
+        magnifierShown_ = true;
     }
 
     void draw(Machine& m, bool blinking = true) {
         const bool pointer = m.mouse().visible() && m.mode() != VideoMode::Text80x25;
         const bool cursorOn = blinking && m.framesShown() / cursorHalfPeriod % 2 == 0;
+        // The picture as the shared screen picture makes it, once it changed
+        // (in the text mode, also when the cursor blinks).
+        const bool blinked = m.mode() == VideoMode::Text80x25 && cursorOn != cursorShown_;
+        if (!changes_.changed(m) && !blinked && drawn_) return;
+        drawn_ = true;
+        cursorShown_ = cursorOn;
         if (m.mode() == VideoMode::Mode13h && !pointer) drawIndexed(m);
-        else drawComposed(m, pointer, cursorOn);
+        else drawComposed(m, cursorOn);
         mirrorText(m);
     }
 
     // Only what changed goes to the page: the indices, the palette, or both.
-    void drawIndexed(Machine& m) {
-        const std::uint8_t* window = m.windowBytes().data();
+    void drawIndexed(const Machine& m) {
+        screenImage(m, image_);
         std::array<std::uint8_t, 768> palette;
-        for (int i = 0; i < 256; ++i) {
-            const Rgb6& c = m.registers()[i];
-            palette[3 * i] = expand6(c.r), palette[3 * i + 1] = expand6(c.g), palette[3 * i + 2] = expand6(c.b);
-        }
+        for (int i = 0; i < 256; ++i)
+            for (int k = 0; k < 3; ++k) palette[3 * i + k] = image_.palette[i][k];
         const bool fresh = !showingIndexed_;
-        const bool indicesChanged = fresh || std::memcmp(window, indices_.data(), indices_.size()) != 0;
+        const bool indicesChanged = fresh || std::memcmp(image_.pixels.data(), indices_.data(), indices_.size()) != 0;
         const bool paletteChanged = fresh || palette != palette_;
-        if (indicesChanged) std::memcpy(indices_.data(), window, indices_.size());
+        if (indicesChanged) std::memcpy(indices_.data(), image_.pixels.data(), indices_.size());
         if (paletteChanged) palette_ = palette;
         if (indicesChanged || paletteChanged)
             velmora_page_show_indexed(indicesChanged ? indices_.data() : nullptr,
                                       paletteChanged ? palette_.data() : nullptr);
         showingIndexed_ = true;
-        composedState_.clear();
     }
 
-    void drawComposed(Machine& m, bool pointer, bool cursorOn) {
-        describe(m, pointer, cursorOn, state_);
-        if (!showingIndexed_ && state_ == composedState_) return;
-        state_.swap(composedState_);
+    void drawComposed(const Machine& m, bool cursorOn) {
         const bool whole = showingIndexed_;
         showingIndexed_ = false;
         composeFrame(m, frame_, cursorOn);
@@ -207,39 +339,6 @@ private:
             if (changed) first = std::min(first, y), end = y + 1;
         }
         if (first < end) velmora_page_show_rgba(rgba_.data(), w, h, first, end);
-    }
-
-    // Everything a composed picture depends on, as bytes: far cheaper to
-    // compare than composing the picture again.
-    static void describe(const Machine& m, bool pointer, bool cursorOn, std::vector<std::uint8_t>& out) {
-        out.clear();
-        auto add = [&](const void* p, std::size_t n) {
-            auto b = static_cast<const std::uint8_t*>(p);
-            out.insert(out.end(), b, b + n);
-        };
-        const int head[] = {int(m.mode()), pointer, pointer ? m.mouse().x() : 0, pointer ? m.mouse().y() : 0};
-        add(head, sizeof head);
-        switch (m.mode()) {
-        case VideoMode::Mode13h:
-            add(m.windowBytes().data(), 64000);
-            add(m.registers().all().data(), sizeof m.registers().all());
-            break;
-        case VideoMode::Vga640x480:
-            add(m.vga640().data(), m.vga640().size());
-            add(m.palette16().data(), sizeof m.palette16());
-            break;
-        case VideoMode::Text80x25: {
-            const TextScreen& t = m.text();
-            for (int r = 0; r < TextScreen::rows; ++r)
-                for (int c = 0; c < TextScreen::cols; ++c) {
-                    out.push_back(t.cell(r, c).ch);
-                    out.push_back(t.cell(r, c).attr);
-                }
-            const int cursor[] = {t.cursorRow(), t.cursorCol(), cursorOn};
-            add(cursor, sizeof cursor);
-            break;
-        }
-        }
     }
 
     // The text screen for screen readers and copying: its rows as text,
@@ -269,13 +368,22 @@ private:
     }
 
     std::unique_ptr<FrontEnd> scripted_;
+    TeachingAids aids_;
     Clock::time_point lastYield_ = Clock::now();
     bool pausedShown_ = false;
     RetraceClock::Nanos heldUntil_ = 0;
+    std::int32_t pointerX_ = -1, pointerY_ = -1;  // over the picture, in 1/65536; -1: not seen yet
+    int filesSaved_ = 0;
+    std::optional<Overlay> overlayShown_;
+    bool magnifierShown_ = false;
+    window::MagnifierView magnifierView_{};
+    std::vector<std::uint8_t> magnifierRgba_;
+    ScreenChanges changes_;
+    bool drawn_ = false, cursorShown_ = false;
     bool showingIndexed_ = false;
+    IndexedImage image_;
     std::array<std::uint8_t, 64000> indices_{};
     std::array<std::uint8_t, 768> palette_{};
-    std::vector<std::uint8_t> state_, composedState_;
     RgbFrame frame_;
     std::vector<std::uint8_t> rgba_;
     int shownWidth_ = 0;
@@ -285,8 +393,19 @@ private:
 
 }  // namespace
 
-std::unique_ptr<FrontEnd> makeBrowser(std::unique_ptr<FrontEnd> scripted) {
+bool browserBuilt() { return true; }
+
+std::unique_ptr<FrontEnd> makeBrowser(std::unique_ptr<FrontEnd> scripted, std::string*) {
     return std::make_unique<BrowserFront>(std::move(scripted));
+}
+
+const char* pageSetting(const char* name) {
+    // Kept for the whole run: the settings reading holds on to what it is given.
+    static std::map<std::string, std::string> read;
+    char value[4096];
+    const int n = velmora_page_setting(name, value, int(sizeof value));
+    if (n < 0) return nullptr;
+    return read.insert_or_assign(name, std::string(value, std::size_t(n))).first->second.c_str();
 }
 
 }  // namespace velmora

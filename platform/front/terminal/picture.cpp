@@ -1,17 +1,12 @@
 #include "picture.hpp"
 
 #include <algorithm>
-#include <cstring>
 
 #include "velmora/fonts/cp437.hpp"
 
 namespace velmora::terminal {
 
 namespace {
-
-std::uint32_t rgb(const Rgb6& c) {
-    return std::uint32_t(expand6(c.r)) << 16 | std::uint32_t(expand6(c.g)) << 8 | expand6(c.b);
-}
 
 int clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 
@@ -32,8 +27,8 @@ Layout layoutFor(VideoMode mode, int cols, int rows) {
     }
     if (l.cols < 1 || l.rows < 1) return l;
     l.kind = Layout::Pixels;
-    l.modeW = mode == VideoMode::Mode13h ? 320 : 640;
-    l.modeH = mode == VideoMode::Mode13h ? 200 : 480;
+    l.modeW = modeSize(mode).width;
+    l.modeH = modeSize(mode).height;
     // Both modes fill a 4:3 monitor; a dot is square, so 4:3 in dots.
     l.width = std::max(1, std::min(l.cols, l.rows * 2 * 4 / 3));
     l.height = std::clamp((l.width * 3 + 2) / 4, 1, l.rows * 2);
@@ -80,7 +75,7 @@ void Picture::drawText(const Machine& m, const Layout& l, std::vector<TermCell>&
     static const auto palette = [] {
         std::array<std::uint32_t, 16> p{};
         auto six = defaultTextPalette();
-        for (int i = 0; i < 16; ++i) p[i] = rgb(six[i]);
+        for (int i = 0; i < 16; ++i) p[i] = rgb888(six[i]);
         return p;
     }();
     const TextScreen& t = m.text();
@@ -148,41 +143,6 @@ void Picture::drawPixels(const Machine& m, const Layout& l, std::vector<TermCell
         TermCell* out = &cells[std::size_t(row) * l.cols + l.left];
         for (int x = 0; x < l.width; ++x) out[x] = halfBlocks(upper[x], lower[x]);
     }
-}
-
-bool PictureState::changed(const Machine& m) {
-    struct Piece {
-        const void* at;
-        std::size_t size;
-    };
-    const MouseDriver& mouse = m.mouse();
-    const TextScreen& t = m.text();
-    const int head[] = {int(m.mode()), mouse.visible(), mouse.visible() ? mouse.x() : 0,
-                        mouse.visible() ? mouse.y() : 0, t.cursorRow(), t.cursorCol()};
-    Piece pieces[3] = {{head, sizeof head}, {nullptr, 0}, {nullptr, 0}};
-    switch (m.mode()) {
-    case VideoMode::Mode13h:
-        pieces[1] = {m.windowBytes().data(), 64000};
-        pieces[2] = {m.registers().all().data(), sizeof m.registers().all()};
-        break;
-    case VideoMode::Vga640x480:
-        pieces[1] = {m.vga640().data(), m.vga640().size()};
-        pieces[2] = {m.palette16().data(), sizeof m.palette16()};
-        break;
-    case VideoMode::Text80x25:
-        pieces[1] = {&t.cell(0, 0), sizeof(Cell) * TextScreen::rows * TextScreen::cols};  // one array
-        break;
-    }
-    std::size_t total = 0;
-    for (const Piece& p : pieces) total += p.size;
-    bool same = bytes_.size() == total;
-    for (std::size_t at = 0, i = 0; same && i < 3; at += pieces[i].size, ++i)
-        same = pieces[i].size == 0 || std::memcmp(bytes_.data() + at, pieces[i].at, pieces[i].size) == 0;
-    if (same) return false;
-    bytes_.resize(total);
-    for (std::size_t at = 0, i = 0; i < 3; at += pieces[i].size, ++i)
-        if (pieces[i].size) std::memcpy(bytes_.data() + at, pieces[i].at, pieces[i].size);
-    return true;
 }
 
 }  // namespace velmora::terminal

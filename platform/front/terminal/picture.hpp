@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "cell_painter.hpp"
-#include "velmora/pc/frame.hpp"
+#include "velmora/present/screen_picture.hpp"
 #include "velmora/pc/machine.hpp"
 
 namespace velmora::terminal {
@@ -48,19 +48,6 @@ private:
     // The mode pixels each dot column and row averages: [start, end).
     std::vector<int> colStart_, rowStart_;
     Layout spansFor_;
-};
-
-// Everything the picture depends on (the mode's memory, its colours, the
-// pointer, the text cursor), kept as bytes: when these are unchanged, so is
-// the picture, and comparing them in place costs far less than drawing it.
-class PictureState {
-public:
-    // True when the picture may differ from the one last seen; remembers this one.
-    bool changed(const Machine& m);
-    void forget() { bytes_.clear(); }
-
-private:
-    std::vector<std::uint8_t> bytes_;
 };
 
 }  // namespace velmora::terminal

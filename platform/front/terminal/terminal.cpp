@@ -12,15 +12,11 @@
 // Input: keys and their escape sequences become PC key codes
 // (input_decoder); the mouse, through SGR mouse reports, drives the mouse
 // driver in the current mode's pixels. Ctrl-C ends the program (status 130).
-// Teaching aids (teaching_aids): F9 pauses and resumes the machine, F10 lets
-// one pixel write through, F11 one frame, F12 starts and stops a GIF
-// recording (velmora-NNNN.gif in the current directory). These keys are the
-// host's, never the program's. While paused, the bottom row says so, with
-// the last pixel written in mode 13h: its (x, y), offset, colour index and
-// the 6-bit red, green and blue of its register. The row is the letterbox's
-// border when the picture leaves one free, else it covers the picture's last
-// row until the machine runs on. The keys are said there for a few seconds
-// when the program starts.
+// Teaching aids: the keys of the one key table (velmora/present/
+// teaching_aids.hpp) work them, never the program (deliver); the status
+// line, its details and the help panel are drawn over the bottom rows and
+// the middle (overlay). A hint says how to open the help for the first
+// seconds of a run.
 // The terminal is given back as it was found on every way out: the end,
 // exit(), Ctrl-C, SIGINT, SIGTERM, SIGHUP, SIGQUIT and crashes
 // (host_terminal).
@@ -29,9 +25,7 @@
 // covers); show the text screen in fewer than 80x25 cells (it says so
 // instead); tell modified keys apart (Ctrl-Up is Up, Alt-x is Esc then x) or
 // give the PC's Alt codes; suspend on Ctrl-Z (the program gets code 26);
-// blink text; show glyphs of which the terminal's font takes two cells; see
-// F10 or F11 in a terminal that keeps them for itself (GNOME Terminal's menu
-// and full screen: switch those shortcuts off in its preferences).
+// blink text; show glyphs of which the terminal's font takes two cells.
 #include <poll.h>
 #include <unistd.h>
 
@@ -43,7 +37,8 @@
 #include "host_terminal.hpp"
 #include "input_decoder.hpp"
 #include "picture.hpp"
-#include "teaching_aids.hpp"
+#include "deliver.hpp"
+#include "overlay.hpp"
 #include "velmora/pc/front_ends.hpp"
 #include "velmora/pc/machine.hpp"
 
@@ -67,7 +62,8 @@ public:
         takeTerminal();
         terminalSize(cols_, rows_);
         painter_.reset(cols_, rows_);
-        aids_.notice(std::string(keysHint), Clock::now());
+        aids_.report = [](const std::string&) {};  // the status line says it; standard error is this screen
+        aids_.notice(startHint(), Clock::now());
     }
 
     void present(Machine& m) override {
@@ -83,12 +79,14 @@ public:
         // The status line can change (a step, a notice running out) while the
         // picture stands still, and the other way round.
         const bool pictureChanged = state_.changed(m);
+        Overlay overlay = aids_.overlay(m, start);
         std::string status = aids_.statusLine(m, start, cols_);
-        if (!pictureChanged && status == status_) return;
+        if (!pictureChanged && status == status_ && overlay == overlay_) return;
         status_ = std::move(status);
+        overlay_ = std::move(overlay);
         const Layout layout = layoutFor(m.mode(), cols_, rows_);
         picture_.draw(m, layout, cells_, cursor_);
-        drawStatusLine(cells_, cols_, rows_, status_, cursor_);
+        drawOverlay(cells_, cols_, rows_, overlay_, status_, cursor_);
         out_.clear();
         painter_.paint(cells_, cursor_, out_);
         writeTerminal(out_);
@@ -171,9 +169,10 @@ private:
     Picture picture_;
     std::vector<TermCell> cells_;
     CursorPlace cursor_;
-    PictureState state_;
+    ScreenChanges state_;
     TeachingAids aids_;
     std::string status_;  // the status line as last drawn
+    Overlay overlay_;     // and the rest of the overlay
     std::string out_;
     Clock::time_point restUntil_{};
     InputDecoder decoder_;

@@ -16,6 +16,8 @@
 #include "letterbox.hpp"
 #include "velmora/fonts/cp437.hpp"
 #include "velmora/pc/machine.hpp"
+#include "velmora/present/inspector.hpp"
+#include "velmora/present/screen_picture.hpp"
 
 namespace velmora::window {
 
@@ -59,56 +61,6 @@ inline Magnifier placeMagnifier(int w, int h, int px, int py) {
     return g;
 }
 
-// The size of the picture a front end shows for the current mode: text mode
-// is its 640x400 pixels of 8x16 glyphs.
-inline void pictureSize(const Machine& m, int& w, int& h) {
-    w = m.mode() == VideoMode::Mode13h ? 320 : 640;
-    h = m.mode() == VideoMode::Mode13h ? 200 : m.mode() == VideoMode::Vga640x480 ? 480 : 400;
-}
-
-inline std::uint32_t rgbOf(const Rgb6& c) {
-    return std::uint32_t(expand6(c.r)) << 16 | std::uint32_t(expand6(c.g)) << 8 | expand6(c.b);
-}
-
-// The colour of picture pixel (x, y) as the program made it: the mouse
-// driver's arrow and the blinking cursor, which the machine draws over the
-// picture, are left out.
-inline std::uint32_t colourAt(const Machine& m, int x, int y) {
-    if (m.mode() != VideoMode::Text80x25) return rgbOf(m.inspect(x, y).colour);
-    const Cell& c = m.text().cell(y / 16, x / 8);
-    const bool ink = fonts::cp437Glyphs[c.ch][y % 16] & (0x80 >> (x % 8));
-    return rgbOf(defaultTextPalette()[ink ? c.attr & 15 : (c.attr >> 4) & 7]);
-}
-
-// The inspector for picture pixel (x, y): a line of headings and a line of
-// values under them, with the colour register's 6-bit components; in text
-// mode the cell's column and row, its character (code and glyph) and
-// attribute.
-struct Inspector {
-    std::string heading, values;  // CP437
-    bool operator==(const Inspector&) const = default;
-};
-
-inline Inspector inspectorAt(const Machine& m, int x, int y) {
-    const PixelInfo p = m.inspect(x, y);
-    char v[64];
-    switch (m.mode()) {
-    case VideoMode::Mode13h:
-        std::snprintf(v, sizeof v, "%3d,%-3d  %5d %5d  %2d %2d %2d", p.x, p.y, p.offset, p.index, p.colour.r,
-                      p.colour.g, p.colour.b);
-        return {"  x,y   offset index  R  G  B", v};
-    case VideoMode::Vga640x480:
-        std::snprintf(v, sizeof v, "%3d,%-3d  %5d  %2d %2d %2d", p.x, p.y, p.index, p.colour.r, p.colour.g,
-                      p.colour.b);
-        return {"  x,y    index  R  G  B", v};
-    case VideoMode::Text80x25: break;
-    }
-    // The glyph itself: a control code shows as what CP437 draws for it.
-    std::snprintf(v, sizeof v, "%3d,%-3d  %4d   %c   %02Xh", x / 8, y / 16, p.index, p.index ? p.index : ' ',
-                  p.attribute);
-    return {"col,row  code  chr attr", v};
-}
-
 // The colour that marks a pixel written `age` writes ago (0: the newest):
 // the eight newest each a step dimmer, older ones all dim.
 inline std::uint32_t writeMark(int age) {
@@ -130,8 +82,7 @@ struct MagnifierView {
 inline MagnifierView lookAround(const Machine& m, int x, int y, const Magnifier& place) {
     MagnifierView v;
     v.place = place;
-    int w, h;
-    pictureSize(m, w, h);
+    const auto [w, h] = modeSize(m.mode());
     const int half = zoomSpan / 2;
     for (int cy = 0; cy < zoomSpan; ++cy)
         for (int cx = 0; cx < zoomSpan; ++cx) {

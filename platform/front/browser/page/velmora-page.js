@@ -3,13 +3,19 @@
 // draw on, the page's keys, mouse and touch, and waits that give the browser
 // its turn. The machine itself is all in the program; this is glue.
 //
-// URL parameters take the settings of the native programs: speed=N|max
-// (VELMORA_SPEED), input=SCRIPT (the text of an input script, VELMORA_INPUT),
-// timing=1 (VELMORA_TIMING); suspend=asyncify picks that build even where
-// the browser has JSPI; gl=0 draws with the 2D canvas, gl=1 with WebGL even
-// where it is drawn in software (by default the page takes WebGL only where
-// the browser does not warn that it is slow: a software GL costs far more
-// than the 2D canvas).
+// URL parameters are the settings of the native programs, by their names
+// without VELMORA_ and in lower case: speed=N|max is VELMORA_SPEED,
+// input=SCRIPT the text of an input script (VELMORA_INPUT), timing=1
+// VELMORA_TIMING; the program reads and checks them as it does everywhere.
+// The page's own: suspend=asyncify picks that build even where the browser
+// has JSPI; gl=0 draws with the 2D canvas, gl=1 with WebGL even where it is
+// drawn in software (by default the page takes WebGL only where the browser
+// does not warn that it is slow: a software GL costs far more than the 2D
+// canvas).
+// The teaching aids are the program's: the page shows what they say (the
+// status line, help, details, the inspector and the magnifier), makes a
+// button for each line of their key table, and saves screenshots and
+// recordings when they ask.
 'use strict';
 (function () {
   const params = new URLSearchParams(location.search);
@@ -17,13 +23,20 @@
   const canvas = document.getElementById('screen');
   const textView = document.getElementById('text');
   const statusView = document.getElementById('status');
+  const helpView = document.getElementById('help');
+  const detailsView = document.getElementById('details');
+  const magnifierView = document.getElementById('magnifier');
+  const zoom = document.getElementById('zoom');
+  const inspectorView = document.getElementById('inspector');
+  const aidsBar = document.getElementById('aids');
   const hasJspi = typeof WebAssembly.Suspending === 'function' && typeof WebAssembly.promising === 'function';
   const suspend = hasJspi && params.get('suspend') !== 'asyncify' ? 'jspi' : 'asyncify';
 
   // What the page measured, for the tests and the benchmark.
   const stats = (window.velmoraStats = {
     suspend, renderer: null, firstFrameMs: null, presents: 0, indexUploads: 0, paletteUploads: 0,
-    rgbaUploads: 0, bytesUploaded: 0, ended: null, text: '', lastKey: null, stopped: false,
+    rgbaUploads: 0, bytesUploaded: 0, ended: null, text: '', lastKey: null, stopped: false, status: '',
+    help: '', saved: [],
   });
 
   // ---- the picture ----
@@ -174,7 +187,7 @@
     stats.presents++;
     if (stats.firstFrameMs === null) {
       stats.firstFrameMs = performance.now();
-      statusView.textContent = '';
+      if (!stats.status) statusView.textContent = '';
     }
   }
 
@@ -193,7 +206,6 @@
     F8: 66, F9: 67, F10: 68, F11: 133, F12: 134,
   };
   const control = { Enter: 13, Backspace: 8, Tab: 9, Escape: 27 };
-  const commandKeys = { F9: 1, F10: 2, F8: 3 };  // with Ctrl, as in the window
 
   function keyCode(e) {
     if (e.metaKey || e.altKey) return null;
@@ -208,11 +220,6 @@
   }
   window.addEventListener('keydown', (e) => {
     if (e.target instanceof HTMLButtonElement && (e.key === 'Enter' || e.key === ' ')) return;
-    if (e.ctrlKey && e.key in commandKeys) {
-      send(COMMAND, commandKeys[e.key]);
-      e.preventDefault();
-      return;
-    }
     const code = keyCode(e);
     if (code === null) return;
     send(KEY, code);
@@ -227,7 +234,11 @@
     const r = canvas.getBoundingClientRect();
     const at = (v, size) => Math.max(0, Math.min(65535, Math.floor((v / size) * 65536)));
     if (pressed !== undefined) buttons = pressed;
-    send(POINTER, at(e.clientX - r.left, r.width), at(e.clientY - r.top, r.height), buttons);
+    const x = at(e.clientX - r.left, r.width), y = at(e.clientY - r.top, r.height);
+    // The magnifier stands in the corner away from the pointer.
+    magnifierView.classList.toggle('left', x >= 32768);
+    magnifierView.classList.toggle('top', y >= 32768);
+    send(POINTER, x, y, buttons);
   }
   const buttonBits = (e) => (e.buttons & 1) | (e.buttons & 2);
   canvas.addEventListener('pointermove', (e) => pointer(e, buttonBits(e)));
@@ -242,38 +253,79 @@
 
   for (const b of document.querySelectorAll('[data-key]'))
     b.addEventListener('click', () => send(KEY, Number(b.dataset.key)));
-  for (const b of document.querySelectorAll('[data-command]'))
-    b.addEventListener('click', () => send(COMMAND, Number(b.dataset.command)));
+
+  // A button for each line of the teaching aids' key table, as the program
+  // names them: it works the same command as the key.
+  function aidButton(command, id, label, key, what) {
+    const b = document.createElement('button');
+    b.dataset.command = String(command);
+    b.dataset.aid = id;
+    b.title = `${key}: ${what}`;
+    b.setAttribute('aria-keyshortcuts', key);
+    const name = document.createElement('span');
+    name.textContent = label;
+    const k = document.createElement('kbd');
+    k.textContent = key;
+    b.append(name, ' ', k);
+    b.addEventListener('click', () => send(COMMAND, command));
+    aidsBar.appendChild(b);
+  }
+  const aidButtonNamed = (id) => aidsBar.querySelector(`[data-aid="${id}"]`);
 
   // ---- screenshot and recording, with the browser's own encoders ----
 
-  let fileNumber = 0;
-  function download(blob, extension) {
+  function download(blob, name) {
     const a = document.createElement('a');
     a.href = URL.createObjectURL(blob);
-    a.download = `velmora-${String(++fileNumber).padStart(4, '0')}.${extension}`;
+    a.download = name;
     a.click();
+    stats.saved.push(name);
     setTimeout(() => URL.revokeObjectURL(a.href), 1000);
   }
-  document.getElementById('shot').addEventListener('click', () => canvas.toBlob((b) => download(b, 'png')));
-  const recordButton = document.getElementById('record');
   let recorder = null;
-  recordButton.addEventListener('click', () => {
-    if (recorder) {
-      recorder.stop();
+  function record(name) {
+    const button = aidButtonNamed('record');
+    if (!name) {
+      if (recorder) recorder.stop();
       return;
     }
+    if (recorder || typeof MediaRecorder !== 'function') return;
     const chunks = [];
-    recorder = new MediaRecorder(canvas.captureStream(70));
-    recorder.ondataavailable = (e) => chunks.push(e.data);
-    recorder.onstop = () => {
-      download(new Blob(chunks, { type: recorder.mimeType }), 'webm');
+    const r = (recorder = new MediaRecorder(canvas.captureStream(70)));
+    r.ondataavailable = (e) => chunks.push(e.data);
+    r.onstop = () => {
+      download(new Blob(chunks, { type: r.mimeType }), name);
       recorder = null;
-      recordButton.setAttribute('aria-pressed', 'false');
+      button?.setAttribute('aria-pressed', 'false');
     };
-    recorder.start();
-    recordButton.setAttribute('aria-pressed', 'true');
-  });
+    r.start();
+    button?.setAttribute('aria-pressed', 'true');
+  }
+
+  // ---- what the teaching aids say ----
+
+  function lines(view, text) {
+    view.textContent = text;
+    view.hidden = text === '';
+  }
+  function overlay(status, details, inspector, help) {
+    stats.status = status.trim();
+    stats.help = help;
+    if (stats.ended === null) statusView.textContent = stats.status;
+    lines(detailsView, details);
+    lines(helpView, help);
+    inspectorView.textContent = inspector;
+  }
+  const zoomContext = zoom.getContext('2d');
+  function magnifier(rgba, w, h) {
+    magnifierView.hidden = !rgba;
+    if (!rgba) return;
+    if (zoom.width !== w || zoom.height !== h) {
+      zoom.width = w;
+      zoom.height = h;
+    }
+    zoomContext.putImageData(new ImageData(new Uint8ClampedArray(rgba), w, h), 0, 0);
+  }
 
   // ---- time ----
 
@@ -352,36 +404,48 @@
       stats.text = t;
       textView.textContent = t;
     },
-    paused(on) {
-      const b = document.getElementById('pause');
-      b.textContent = on ? 'Resume' : 'Pause';
-      b.setAttribute('aria-pressed', String(on));
-      statusView.textContent = on ? 'Paused' : '';
+    setting(name) {
+      if (name === 'VELMORA_DISPLAY') return 'browser';
+      const v = params.get(name.replace(/^VELMORA_/, '').toLowerCase());
+      if (v === null) return null;
+      if (name !== 'VELMORA_INPUT') return v;
+      // The setting names a file: the script's text goes into one.
+      Module.FS.writeFile('/velmora-input.txt', v);
+      return '/velmora-input.txt';
     },
+    aid: aidButton,
+    overlay,
+    magnifier,
+    paused(on) {
+      const b = aidButtonNamed('pause');
+      if (!b) return;
+      b.firstChild.textContent = on ? 'Resume' : 'Pause';
+      b.setAttribute('aria-pressed', String(on));
+    },
+    screenshot(name) {
+      canvas.toBlob((b) => download(b, name));
+    },
+    record,
   };
 
   let rawExports = null;
+  let lastWord = '';
   const waits = ['velmora_page_wait', 'velmora_page_wait_input'];
   const Module = (window.Module = {
     velmoraPage: page,
     noInitialRun: suspend === 'jspi',
     locateFile: (file) => `${suspend}/${file}`,
     print: (t) => console.log(t),
-    printErr: (t) => console.warn(t),
-    preRun: [() => {
-      const env = Module.ENV;
-      env.VELMORA_DISPLAY = 'browser';
-      if (params.has('speed')) env.VELMORA_SPEED = params.get('speed');
-      if (params.has('timing')) env.VELMORA_TIMING = '1';
-      if (params.has('input')) {
-        Module.FS.writeFile('/velmora-input.txt', params.get('input'));
-        env.VELMORA_INPUT = '/velmora-input.txt';
-      }
-    }],
+    printErr: (t) => {
+      console.warn(t);
+      lastWord = t;
+    },
     onExit: (code) => {
       stats.ended = code;
       document.body.dataset.ended = String(code);
-      statusView.textContent = 'The program has ended. Reload the page to start it again.';
+      // A refused setting ends the program with status 2 and says why.
+      statusView.textContent = code === 2 && lastWord ? lastWord
+                                                      : 'The program has ended. Reload the page to start it again.';
     },
   });
   if (suspend === 'jspi') {

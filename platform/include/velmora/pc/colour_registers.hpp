@@ -18,6 +18,10 @@ std::array<Rgb6, 16> defaultTextPalette();
 
 // 6-bit component to 8 bits, as a snapshot or a front end shows it.
 inline std::uint8_t expand6(std::uint8_t c) { return std::uint8_t((c << 2) | (c >> 4)); }
+// A colour register's colour as 0x00RRGGBB.
+inline std::uint32_t rgb888(const Rgb6& c) {
+    return std::uint32_t(expand6(c.r)) << 16 | std::uint32_t(expand6(c.g)) << 8 | expand6(c.b);
+}
 
 class ColourRegisters {
 public:

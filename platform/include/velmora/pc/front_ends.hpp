@@ -1,4 +1,4 @@
-// The three front ends, and the choice among them.
+// The four front ends, and the choice among them.
 #pragma once
 
 #include <memory>
@@ -18,8 +18,13 @@ std::unique_ptr<FrontEnd> makeTerminal(std::string* whyNot);
 std::unique_ptr<FrontEnd> makeWindow(std::string* whyNot);
 bool windowBuilt();
 
-// The page of the WebAssembly build; with a scripted front end, its input and
-// time (the headless semantics), else the page's own.
-std::unique_ptr<FrontEnd> makeBrowser(std::unique_ptr<FrontEnd> scripted);
+// The page of the WebAssembly build: nullptr, with the reason, elsewhere.
+// With `scripted`, that front end's input and time (the headless semantics),
+// else the page's own.
+std::unique_ptr<FrontEnd> makeBrowser(std::unique_ptr<FrontEnd> scripted, std::string* whyNot);
+bool browserBuilt();
+// A setting as the page's address gives it (VELMORA_SPEED from ?speed=), for
+// readSettings; nullptr when the address has none.
+const char* pageSetting(const char* name);
 
 }  // namespace velmora

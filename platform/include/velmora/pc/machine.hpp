@@ -45,6 +45,18 @@ struct PixelInfo {
     Rgb6 colour;           // what the colour register makes of it
 };
 
+// The graphics library's drawing state: the program's, as it was on the old
+// PC, kept with the machine it draws on; initgraph puts it back to these.
+struct GraphicsLibraryState {
+    int color = 15;
+    int font = 0;       // DEFAULT_FONT
+    int direction = 0;  // HORIZ_DIR
+    int charsize = 1;
+};
+
+// Moments of a run that the settings may ask to hear of (VELMORA_TIMING).
+enum class Milestone { FirstFrame, FirstNumberRead };
+
 // Thrown instead of ending the process when a test machine runs out of input.
 struct InputEnded {};
 
@@ -70,10 +82,11 @@ public:
     static Machine& current();
     static void install(std::unique_ptr<Machine> machine);
     static bool exists();
+    static bool starting();  // current() is making the machine now
 
     // ---- devices ----
-    std::uint8_t* window() { return window_.data(); }
-    const std::array<std::uint8_t, 65536>& windowBytes() const { return window_; }
+    std::array<std::uint8_t, 65536>& displayMemory() { return memory_; }
+    const std::array<std::uint8_t, 65536>& displayMemory() const { return memory_; }
     ColourRegisters& registers() { return regs_; }
     const ColourRegisters& registers() const { return regs_; }
     TextScreen& text() { return text_; }
@@ -86,6 +99,7 @@ public:
     const MouseDriver& mouse() const { return mouse_; }
     RetraceClock& clock() { return clock_; }
     FrontEnd& front() { return *front_; }
+    GraphicsLibraryState& graphicsState() { return graphics_; }
 
     VideoMode mode() const { return mode_; }
     void setMode(VideoMode mode);  // clears that mode's memory, loads its default colours
@@ -125,6 +139,10 @@ public:
     bool paused() const { return paused_; }
     void stepPixels(int n = 1);  // let n pixel writes through, then stop again
     void stepFrame();            // run on to the start of the next frame
+    // Machine time runs as fast as the host allows until the program next
+    // waits for input (a key wait, or a kbhit that finds none).
+    void fastForward();
+    bool fastForwarding() const { return fastForward_; }
     // Called while the machine is held; the front end's input can resume or
     // step it. Tests replace it to drive the machine.
     std::function<void(Machine&)> onHold;
@@ -136,13 +154,21 @@ public:
     // ---- snapshots, recording, the end ----
     void snapshot();
     int snapshotsTaken() const { return snapshotCount_; }
-    void setRecorder(WriteLog* log);
-    // The screen as an animated GIF from now on; says where on standard error.
-    // With a span, only the frames from `fromNs` to `toNs` of machine time.
+    void setWriteLog(WriteLog* log);
+    // The screen as an animated GIF from now on. With a span, only the
+    // frames from `fromNs` to `toNs` of machine time.
     bool startRecording(const std::string& path, std::string* error = nullptr, std::int64_t fromNs = 0,
                         std::int64_t toNs = INT64_MAX);
-    void stopRecording();
+    // The frames written; 0 when none was shown (and no file was left) or
+    // writing failed.
+    int stopRecording();
     bool recording() const { return gif_ != nullptr; }
+    // Told when a recording ends (by the span, stopRecording or the end of the run).
+    std::function<void(const std::string& path, int frames, bool written)> onRecordingStopped;
+    const Options& options() const { return options_; }
+    // Told of each milestone once, the first time it is passed.
+    std::function<void(Machine&, Milestone)> onMilestone;
+    void passed(Milestone milestone);
     [[noreturn]] void endOfInput();
     void shutdown();  // restores the host display; idempotent
 
@@ -154,7 +180,7 @@ private:
 
     std::unique_ptr<FrontEnd> front_;
     Options options_;
-    std::array<std::uint8_t, 65536>& window_;  // the one display memory (videoWindow())
+    std::array<std::uint8_t, 65536>& memory_;  // the one display memory (velmora::displayMemory())
     ColourRegisters regs_;
     TextScreen text_;
     std::vector<std::uint8_t> vga640_;
@@ -170,10 +196,14 @@ private:
     std::uint8_t lastStatus_ = 0xFF;
     std::uint32_t randState_ = 1;
     int snapshotCount_ = 0;
-    WriteLog* recorder_ = nullptr;
+    WriteLog* writeLog_ = nullptr;
     std::unique_ptr<GifRecorder> gif_;
     std::int64_t recordFrom_ = 0, recordTo_ = INT64_MAX;
-    bool paused_ = false, stepToFrame_ = false, tracing_ = false;
+    // A recording's clock: machine time, plus the time held while paused,
+    // so that each step taken while paused is a frame of its own.
+    std::int64_t recordingHeld_ = 0;
+    std::int64_t recordingTime() const { return clock_.now() + recordingHeld_; }
+    bool paused_ = false, stepToFrame_ = false, tracing_ = false, fastForward_ = false;
     int stepBudget_ = 0;
     std::vector<std::uint16_t> lastWrites_;
     void holdWhilePaused();
@@ -181,6 +211,8 @@ private:
     RetraceClock::Nanos machineBase_ = 0;
     FrontEnd::RealTime realBase_{};
     bool shutDown_ = false;
+    bool firstNumberRead_ = false;
+    GraphicsLibraryState graphics_;
 };
 
 }  // namespace velmora

@@ -1,6 +1,8 @@
 // The mouse driver: a pointer in the pixels of the current graphics mode, two
 // buttons (bit 0 left, bit 1 right), a show/hide counter, a settable position
 // and an allowed rectangle. Functions 0, 1, 3, 4, 7 and 8 of interrupt 33h.
+// Like a driver's press counters, a press is kept until the program reads the
+// buttons: a click that falls between two reads still reaches it.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +18,12 @@ public:
     bool visible() const { return shown_ >= 0; }
     int x() const { return x_; }
     int y() const { return y_; }
-    int buttons() const { return buttons_; }
+    int buttons() const { return buttons_; }  // held now
+    // Function 3's button bits: held now, or pressed since the last read.
+    int readButtons();
+    // Presses not yet read are dropped (a mode switch: they were made for
+    // another screen).
+    void forgetPresses() { pressed_ = 0; }
     void setPosition(int x, int y);          // function 4, and the pointing device
     void setHorizontalRange(int lo, int hi); // function 7
     void setVerticalRange(int lo, int hi);   // function 8
@@ -27,7 +34,7 @@ private:
     int clampY(int v) const { return v < ylo_ ? ylo_ : v > yhi_ ? yhi_ : v; }
 
     int width_ = 640, height_ = 200;
-    int x_ = 320, y_ = 100, buttons_ = 0, shown_ = -1;
+    int x_ = 320, y_ = 100, buttons_ = 0, pressed_ = 0, shown_ = -1;
     int xlo_ = 0, xhi_ = 639, ylo_ = 0, yhi_ = 199;
 };
 

@@ -7,22 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "velmora/pc/colour_registers.hpp"
+#include "velmora/present/screen_picture.hpp"
 
 namespace velmora {
 
 class Machine;
 
-// An indexed picture: one byte a pixel and its palette (8-bit components).
-struct IndexedImage {
-    int width = 0, height = 0;
-    std::vector<std::uint8_t> pixels;
-    std::vector<std::array<std::uint8_t, 3>> palette;
-};
-
-// The picture of the current mode as the window shows it (text drawn with
-// the 8x16 font), without the mouse pointer.
-IndexedImage screenImage(const Machine& m);
 // The text screen: 25 rows of CP437 as UTF-8, trailing blanks removed.
 std::string screenText(const Machine& m);
 

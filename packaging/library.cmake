@@ -1,0 +1,48 @@
+# The kit for a program of one's own: its headers in one include folder
+# (include/velmora: kit/ and the seam), the platform library with the fonts it
+# links, the CMake package Velmora (velmora::kit, velmora::platform) and
+# velmora.pc for pkg-config.
+include(CMakePackageConfigHelpers)
+
+set(VELMORA_INSTALL_INCLUDE ${CMAKE_INSTALL_INCLUDEDIR}/velmora)
+set(VELMORA_INSTALL_CMAKE ${CMAKE_INSTALL_LIBDIR}/cmake/Velmora)
+
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/kit/device ${PROJECT_SOURCE_DIR}/kit/raster
+        DESTINATION ${VELMORA_INSTALL_INCLUDE}/kit FILES_MATCHING PATTERN "*.hpp")
+install(FILES ${PROJECT_SOURCE_DIR}/platform/include/velmora/seam.hpp DESTINATION ${VELMORA_INSTALL_INCLUDE}/velmora)
+
+install(TARGETS velmora_kit velmora_platform velmora_fonts EXPORT VelmoraTargets
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+install(EXPORT VelmoraTargets NAMESPACE velmora:: DESTINATION ${VELMORA_INSTALL_CMAKE})
+
+# The static library brings its link dependencies along: only those this
+# build used are looked for.
+configure_package_config_file(VelmoraConfig.cmake.in ${CMAKE_CURRENT_BINARY_DIR}/VelmoraConfig.cmake
+  INSTALL_DESTINATION ${VELMORA_INSTALL_CMAKE})
+# Not architecture-independent: the package holds a compiled library.
+write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/VelmoraConfigVersion.cmake
+  COMPATIBILITY SameMinorVersion)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/VelmoraConfig.cmake ${CMAKE_CURRENT_BINARY_DIR}/VelmoraConfigVersion.cmake
+        DESTINATION ${VELMORA_INSTALL_CMAKE})
+
+set(VELMORA_PC_REQUIRES "")
+set(VELMORA_PC_LIBS "")
+if(VELMORA_HAS_SDL2)
+  string(APPEND VELMORA_PC_REQUIRES " sdl2")
+endif()
+if(VELMORA_HAS_PNG)
+  string(APPEND VELMORA_PC_REQUIRES " libpng")
+endif()
+if(VELMORA_HAS_GIF)
+  string(APPEND VELMORA_PC_LIBS " -lgif")
+endif()
+if(VELMORA_SANITIZE)
+  string(APPEND VELMORA_PC_LIBS " -fsanitize=address,undefined")
+endif()
+string(STRIP "${VELMORA_PC_REQUIRES}" VELMORA_PC_REQUIRES)
+# The .pc file finds its prefix from where it lies, so that the package and
+# any --prefix agree.
+file(RELATIVE_PATH VELMORA_PC_TO_PREFIX /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
+string(REGEX REPLACE "/$" "" VELMORA_PC_TO_PREFIX "${VELMORA_PC_TO_PREFIX}")
+configure_file(velmora.pc.in ${CMAKE_CURRENT_BINARY_DIR}/velmora.pc @ONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/velmora.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

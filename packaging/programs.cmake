@@ -1,0 +1,50 @@
+# The installed commands are velmora-examples, velmora-examples-green and
+# velmora-lessons; the lesson browser itself lives in libexec, since it reads
+# its lessons from the current folder and velmora-lessons starts it there.
+set(VELMORA_LESSONS_DIR ${CMAKE_INSTALL_DATADIR}/velmora/lessons)
+set(VELMORA_LESSONS_PROGRAM ${CMAKE_INSTALL_LIBEXECDIR}/velmora/lessons)
+file(RELATIVE_PATH VELMORA_LESSONS_FROM_BIN /${CMAKE_INSTALL_BINDIR} /${VELMORA_LESSONS_DIR})
+file(RELATIVE_PATH VELMORA_LESSONS_PROGRAM_FROM_BIN /${CMAKE_INSTALL_BINDIR} /${VELMORA_LESSONS_PROGRAM})
+configure_file(velmora-lessons.in ${CMAKE_CURRENT_BINARY_DIR}/velmora-lessons @ONLY)
+
+# A Release build installs stripped programs (as `cmake --install --strip`
+# and the package do for any build).
+if(CMAKE_BUILD_TYPE MATCHES "^(Release|MinSizeRel)$")
+  install(CODE "set(CMAKE_INSTALL_DO_STRIP ON)")
+endif()
+
+if(TARGET examples)
+  install(PROGRAMS $<TARGET_FILE:examples> DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME velmora-examples)
+  install(PROGRAMS $<TARGET_FILE:examples-green> DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME velmora-examples-green)
+  install(PROGRAMS $<TARGET_FILE:lessons> DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/velmora)
+  install(PROGRAMS ${CMAKE_CURRENT_BINARY_DIR}/velmora-lessons DESTINATION ${CMAKE_INSTALL_BINDIR})
+  # Renamed on the way, so install(TARGETS) cannot strip them.
+  set(_velmora_strip_list
+    ${CMAKE_INSTALL_BINDIR}/velmora-examples ${CMAKE_INSTALL_BINDIR}/velmora-examples-green ${VELMORA_LESSONS_PROGRAM})
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP AND NOT \"${CMAKE_STRIP}\" STREQUAL \"\")
+      foreach(f ${_velmora_strip_list})
+        execute_process(COMMAND \"${CMAKE_STRIP}\" \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${f}\")
+      endforeach()
+    endif()")
+
+  file(GLOB LESSON_FILES ${PROJECT_SOURCE_DIR}/lessons/text/*.dat)
+  install(FILES ${LESSON_FILES} DESTINATION ${VELMORA_LESSONS_DIR})
+
+  foreach(program velmora-examples velmora-examples-green velmora-lessons)
+    install(FILES desktop/${program}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+    install(FILES icons/${program}.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+    # Manual pages go compressed, as a Debian package has them.
+    configure_file(man/${program}.1.in ${CMAKE_CURRENT_BINARY_DIR}/man/${program}.1 @ONLY)
+    file(ARCHIVE_CREATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${program}.1.gz
+         PATHS ${CMAKE_CURRENT_BINARY_DIR}/man/${program}.1 FORMAT raw COMPRESSION GZip)
+    install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${program}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  endforeach()
+endif()
+
+# The README with its pictures, at the paths its links name.
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/README.md
+              ${PROJECT_SOURCE_DIR}/platform/fonts/LICENSE-Terminus.txt
+              ${PROJECT_SOURCE_DIR}/platform/fonts/hershey/ACKNOWLEDGEMENT.txt
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/pictures DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)

@@ -1,0 +1,165 @@
+#include "velmora/present/settings.hpp"
+#include "velmora/pc/optional_parts.hpp"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace velmora {
+
+namespace {
+
+// Seconds as nanoseconds, clamped where int64 ends (some 292 years).
+std::int64_t nanoseconds(double seconds) {
+    const double ns = seconds * 1e9;
+    return ns >= 9.2e18 ? INT64_MAX : std::int64_t(ns);
+}
+
+// A number of seconds: digits with an optional fraction, nothing else.
+bool seconds(std::string_view text, double& out) {
+    if (text.empty() || text.size() > 32) return false;
+    const std::string s(text);
+    for (char c : s)
+        if (!(c >= '0' && c <= '9') && c != '.') return false;
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtod(s.c_str(), &end);
+    return errno == 0 && *end == 0 && std::isfinite(out);
+}
+
+bool speedFrom(const char* v, std::uint32_t& speed) {
+    if (std::strcmp(v, "max") == 0) {
+        speed = 0;
+        return true;
+    }
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long n = std::strtoul(v, &end, 10);
+    if (errno || *end || n == 0 || n > 100'000'000 || *v == '-' || *v == '+' || *v == ' ') return false;
+    speed = std::uint32_t(n);
+    return true;
+}
+
+bool scriptFrom(const char* path, InputScript& script, std::string& error) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) {
+        error = std::string("cannot read the input script ") + path + ": " + std::strerror(errno);
+        return false;
+    }
+    std::stringstream text;
+    text << f.rdbuf();
+    ScriptError e;
+    if (parseInputScript(text.str(), script, e)) return true;
+    error = std::string(path) + ", line " + std::to_string(e.line) + ": " + e.message;
+    return false;
+}
+
+bool snapshotFolder(const char* dir, std::string& error) {
+    struct stat st;
+    if (::stat(dir, &st) != 0 && ::mkdir(dir, 0777) != 0) {
+        error = std::string("cannot make the snapshot folder ") + dir + ": " + std::strerror(errno);
+        return false;
+    }
+    if (::stat(dir, &st) != 0 || !S_ISDIR(st.st_mode)) {
+        error = std::string(dir) + " is not a folder for snapshots";
+        return false;
+    }
+    return true;
+}
+
+// The recording is made only once the machine runs; its folder is checked now.
+bool recordable(const char* path, std::string& error) {
+    std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (folder.empty()) folder = ".";
+    struct stat st;
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        error = std::string("cannot record to ") + path + ": no folder " + folder.string();
+        return false;
+    }
+    if (::access(folder.c_str(), W_OK) != 0) {
+        error = std::string("cannot record to ") + path + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool parseRecordSpan(std::string_view text, std::int64_t& fromNs, std::int64_t& toNs) {
+    const std::size_t dash = text.find('-');
+    if (dash == std::string_view::npos) return false;
+    double from = 0, to = 0;
+    if (!seconds(text.substr(0, dash), from)) return false;
+    const std::string_view rest = text.substr(dash + 1);
+    if (rest.empty() || rest == "inf") {
+        fromNs = nanoseconds(from), toNs = INT64_MAX;
+        return true;
+    }
+    if (!seconds(rest, to) || !(to > from)) return false;
+    fromNs = nanoseconds(from), toNs = nanoseconds(to);
+    return fromNs < toNs;
+}
+
+bool readSettings(const SettingLookup& lookup, Settings& s, std::string& error) {
+    auto get = [&](const char* name) -> const char* {
+        const char* v = lookup(name);
+        return v && *v ? v : nullptr;
+    };
+    s = Settings{};
+    if (const char* d = get("VELMORA_DISPLAY")) {
+        const std::string_view v = d;
+        if (v == "window") s.display = Settings::Display::Window;
+        else if (v == "terminal") s.display = Settings::Display::Terminal;
+        else if (v == "headless") s.display = Settings::Display::Headless;
+        else if (v == "browser") s.display = Settings::Display::Browser;
+        else {
+            error = "VELMORA_DISPLAY must be window, terminal or headless, not '" + std::string(v) + "'";
+            return false;
+        }
+    }
+    if (const char* v = get("VELMORA_SPEED"); v && !speedFrom(v, s.speed)) {
+        error = std::string("VELMORA_SPEED must be a number of pixel writes per frame (1..100000000) or 'max', not '") +
+                v + "'";
+        return false;
+    }
+    if (const char* path = get("VELMORA_INPUT")) {
+        InputScript script;
+        if (!scriptFrom(path, script, error)) return false;
+        s.input = std::move(script);
+    }
+    if (const char* dir = get("VELMORA_SNAPSHOTS")) {
+        if (!snapshotsBuilt()) {
+            error = "VELMORA_SNAPSHOTS: this build of Velmora has no snapshots (it was built without libpng)";
+            return false;
+        }
+        if (!snapshotFolder(dir, error)) return false;
+        s.snapshotDir = dir;
+    }
+    if (const char* path = get("VELMORA_RECORD")) {
+        if (!recordingBuilt()) {
+            error = "VELMORA_RECORD: this build of Velmora cannot record (it was built without giflib)";
+            return false;
+        }
+        if (!recordable(path, error)) return false;
+        s.recordPath = path;
+    }
+    if (const char* span = get("VELMORA_RECORD_SPAN")) {
+        if (!parseRecordSpan(span, s.recordFrom, s.recordTo)) {
+            error = std::string("VELMORA_RECORD_SPAN must be FROM-TO in seconds, e.g. 2-5 or 2- (no end), not '") +
+                    span + "'";
+            return false;
+        }
+    }
+    s.timing = get("VELMORA_TIMING") != nullptr;
+    return true;
+}
+
+}  // namespace velmora

@@ -1,0 +1,255 @@
+#include "velmora/present/teaching_aids.hpp"
+
+#include <array>
+#include <cstdio>
+
+#include "velmora/pc/machine.hpp"
+#include "velmora/pc/snapshot.hpp"
+#include "velmora/present/inspector.hpp"
+
+namespace velmora {
+
+namespace {
+
+using enum Command;
+
+constexpr std::array<KeyBinding, 10> bindings{{
+    {ExtendedKey::F2, Help, "F2", "this help on / off"},
+    {ExtendedKey::F5, PauseOrResume, "F5", "pause / resume"},
+    {ExtendedKey::F6, StepPixel, "F6", "step one pixel write (pauses first)"},
+    {ExtendedKey::F7, StepFrame, "F7", "step one frame (pauses first)"},
+    {ExtendedKey::F8, FastForward, "F8", "fast-forward to the next key wait"},
+    {ExtendedKey::PageDown, Slower, "PgDn", "slower (half the pixels a frame)"},
+    {ExtendedKey::PageUp, Faster, "PgUp", "faster (twice the pixels a frame)"},
+    {ExtendedKey::F3, Magnifier, "F3", "magnifier and inspector on / off"},
+    {ExtendedKey::F4, Screenshot, "F4", "screenshot (velmora-NNNN.png)"},
+    {ExtendedKey::F9, Record, "F9", "record start / stop (velmora-NNNN.gif)"},
+}};
+
+std::size_t characters(std::string_view utf8) {
+    std::size_t n = 0;
+    for (char c : utf8) n += (std::uint8_t(c) & 0xC0) != 0x80;
+    return n;
+}
+
+static_assert(TeachingAids::fastestFiniteSpeed == Machine::defaultSpeed << 10);
+
+std::uint32_t slower(std::uint32_t speed) {
+    if (speed == Machine::unlimitedSpeed) return TeachingAids::fastestFiniteSpeed;
+    return speed > 1 ? speed / 2 : 1;
+}
+
+std::uint32_t faster(std::uint32_t speed) {
+    if (speed == Machine::unlimitedSpeed || speed >= TeachingAids::fastestFiniteSpeed) return Machine::unlimitedSpeed;
+    return speed * 2;
+}
+
+std::string speedText(std::uint32_t speed) {
+    return speed == Machine::unlimitedSpeed ? "speed unlimited" : "speed " + std::to_string(speed) + " pixels/frame";
+}
+
+}  // namespace
+
+std::span<const KeyBinding> keyTable() { return bindings; }
+
+Command commandFor(ExtendedKey key) {
+    for (const KeyBinding& b : bindings)
+        if (b.key == key) return b.command;
+    return None;
+}
+
+const char* keyNameOf(Command command) {
+    for (const KeyBinding& b : bindings)
+        if (b.command == command) return b.keyName;
+    return "";
+}
+
+std::string startHint() { return std::string(keyNameOf(Help)) + " shows the keys that pause, step and record"; }
+
+TeachingAids::TeachingAids(std::filesystem::path folder) : folder_(std::move(folder)) {
+    report = [](const std::string& line) { std::fprintf(stderr, "velmora: %s\n", line.c_str()); };
+}
+
+void TeachingAids::notice(std::string text, Clock::time_point now) {
+    notice_ = std::move(text);
+    noticeUntil_ = now + noticeTime;
+}
+
+void TeachingAids::stop(Machine& m) {
+    if (m.paused()) return;
+    m.pause();
+    m.setTracing(true);  // so that the status line and the magnifier can say which pixels came last
+}
+
+void TeachingAids::press(Command command, Machine& m, Clock::time_point now) {
+    // The newest thing said wins: a pause shows itself at once.
+    if (command != Record && command != Screenshot) noticeUntil_ = {};
+    switch (command) {
+    case None: break;
+    case Help: help_ = !help_; break;
+    case Magnifier:
+        magnifier_ = !magnifier_;
+        m.setTracing(magnifier_ || m.paused());
+        break;
+    case PauseOrResume:
+        if (!m.paused()) {
+            stop(m);
+        } else {
+            m.resume();
+            m.setTracing(magnifier_);
+        }
+        break;
+    case StepPixel:
+        // From a running machine: stop just after its next pixel.
+        if (m.paused()) m.stepPixels(1);
+        else stop(m), m.stepPixels(1);
+        break;
+    case StepFrame:
+        stop(m);
+        m.stepFrame();
+        break;
+    case FastForward:
+        m.setTracing(magnifier_);
+        m.fastForward();
+        break;
+    case Slower:
+    case Faster:
+        m.setSpeed(command == Slower ? slower(m.speed()) : faster(m.speed()));
+        speedChanged_ = true;
+        break;
+    case Screenshot:
+        if (host_.screenshot) notice("screenshot " + host_.screenshot(), now);
+        else screenshot(m, now);
+        break;
+    case Record:
+        if (host_.startRecording) recordOnHost(now);
+        else record(m, now);
+        break;
+    }
+}
+
+std::filesystem::path TeachingAids::nextFreePath(std::initializer_list<const char*> extensions) const {
+    for (int n = 1; n <= 9999; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "velmora-%04d", n);
+        bool taken = false;
+        std::error_code ignored;
+        for (const char* e : extensions) taken = taken || std::filesystem::exists(folder_ / (name + std::string(e)), ignored);
+        if (!taken) return folder_ / name;
+    }
+    return {};
+}
+
+void TeachingAids::screenshot(const Machine& m, Clock::time_point now) {
+    const std::filesystem::path stem = nextFreePath({".png", ".txt"});
+    std::string error = "velmora-0001 to velmora-9999 are all taken";
+    if (!stem.empty() && writeScreenFiles(m, stem.string(), &error)) {
+        std::error_code ignored;
+        report("screenshot written to " + std::filesystem::absolute(stem, ignored).lexically_normal().string() + ".png");
+        notice("screenshot " + stem.filename().string() + ".png", now);
+        return;
+    }
+    report("no screenshot: " + error);
+    notice("no screenshot: " + error, now);
+}
+
+void TeachingAids::record(Machine& m, Clock::time_point now) {
+    if (m.recording()) {
+        // The machine tells whoever listens how many frames went where.
+        const bool wrote = m.stopRecording() > 0;
+        notice(!wrote                   ? "nothing recorded: no frame was shown, no file written"
+               : recordingName_.empty() ? "recording stopped"
+                                        : "recorded " + recordingName_,
+               now);
+        recordingName_.clear();
+        return;
+    }
+    const std::filesystem::path stem = nextFreePath({".gif"});
+    std::string error = "velmora-0001.gif to velmora-9999.gif are all taken";
+    std::error_code ignored;
+    const std::filesystem::path path = std::filesystem::absolute(stem.string() + ".gif", ignored).lexically_normal();
+    if (!stem.empty() && m.startRecording(path.string(), &error)) {
+        recordingName_ = path.filename().string();
+        report("recording the screen to " + path.string());
+        notice("recording to " + recordingName_ + " - " + keyNameOf(Record) + " stops - in " +
+                   path.parent_path().string(),
+               now);
+        return;
+    }
+    report("no recording: " + error);
+    notice("no recording: " + error, now);
+}
+
+bool TeachingAids::recording(const Machine& m) const { return m.recording() || hostRecording_; }
+
+void TeachingAids::recordOnHost(Clock::time_point now) {
+    if (hostRecording_) {
+        host_.stopRecording();
+        notice("recorded " + recordingName_, now);
+        recordingName_.clear();
+        hostRecording_ = false;
+        return;
+    }
+    recordingName_ = host_.startRecording();
+    hostRecording_ = true;
+    notice("recording to " + recordingName_ + " - " + keyNameOf(Record) + " stops", now);
+}
+
+std::string TeachingAids::pausedLine(const Machine& m, int width) const {
+    std::string line = recording(m) ? " PAUSED (recording)" : " PAUSED";
+    std::string pixel;
+    if (m.mode() == VideoMode::Mode13h && !m.lastWrites().empty()) {
+        // The newest write is the pixel the student just watched go down.
+        const int offset = m.lastWrites().back();
+        const PixelInfo p = m.inspect(offset % 320, offset / 320);
+        char s[112];
+        std::snprintf(s, sizeof s, "  (%d,%d) offset %d%s  colour %d = R%d G%d B%d", p.x, p.y, offset,
+                      offset >= 320 * 200 ? " (below the screen)" : "", p.index, p.colour.r, p.colour.g, p.colour.b);
+        pixel = s;
+    }
+    auto fits = [&](const std::string& more) { return int(characters(line) + characters(more)) <= width; };
+    if (fits(pixel)) line += pixel;
+    const std::string resume = keyNameOf(PauseOrResume), step = keyNameOf(StepPixel), frame = keyNameOf(StepFrame);
+    for (const std::string& keys : {"   " + resume + " resume - " + step + " pixel - " + frame + " frame - " +
+                                        keyNameOf(Help) + " help",
+                                    "   " + resume + " resume - " + step + " pixel - " + frame + " frame",
+                                    "   " + resume + " " + step + " " + frame})
+        if (fits(keys)) {
+            line += keys;
+            break;
+        }
+    return line;
+}
+
+std::string TeachingAids::statusLine(const Machine& m, Clock::time_point now, int width) const {
+    if (now < noticeUntil_) return " " + notice_;
+    if (m.paused()) return pausedLine(m, width);
+    std::string line;
+    if (m.fastForwarding()) line += " FAST FORWARD to the next key wait";
+    if (recording(m)) line += recordingName_.empty() ? " recording" : " recording to " + recordingName_;
+    if (speedChanged_) line += " " + speedText(m.speed());
+    if (magnifier_) line += " magnifier";
+    return line;
+}
+
+Overlay TeachingAids::overlay(const Machine& m, Clock::time_point now) const {
+    Overlay o;
+    o.status = statusLine(m, now, 1 << 20);
+    if (magnifier_ && pointed()) {
+        const Inspector i = inspectorAt(m, pointX_, pointY_);
+        o.inspector = {i.heading, i.values};
+    }
+    for (const DetailSource& source : sources_) source(m, o.details);
+    if (help_) {
+        o.help.push_back("Keys of the machine (the program never sees them)");
+        for (const KeyBinding& b : bindings) {
+            char line[96];
+            std::snprintf(line, sizeof line, "%-5s %s", b.keyName, b.what);
+            o.help.push_back(line);
+        }
+        o.help.push_back("Ctrl+C ends the program");
+    }
+    return o;
+}
+
+}  // namespace velmora

@@ -1,0 +1,91 @@
+// The VELMORA_* settings: read once into one value; a bad one is refused
+// with one line that names it.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <map>
+#include <string>
+
+#include "velmora/present/settings.hpp"
+
+namespace velmora::testing {
+namespace {
+
+bool read(const std::map<std::string, std::string>& env, Settings& s, std::string& error) {
+    return readSettings(
+        [&](const char* name) -> const char* {
+            auto it = env.find(name);
+            return it == env.end() ? nullptr : it->second.c_str();
+        },
+        s, error);
+}
+
+TEST(Settings, TheRecordSpanIsSecondsFromToWithAnOpenEnd) {
+    struct Case {
+        const char* text;
+        bool ok;
+        std::int64_t from, to;
+    };
+    const Case cases[] = {
+        {"2-5", true, 2'000'000'000, 5'000'000'000},
+        {"0.5-1.25", true, 500'000'000, 1'250'000'000},
+        {"2-", true, 2'000'000'000, INT64_MAX},
+        {"0-inf", true, 0, INT64_MAX},
+        {"0-1e12", false, 0, 0},  // digits and a point only
+        {"0-999999999999", true, 0, INT64_MAX},  // beyond int64 nanoseconds: no end, not overflow
+        {"5-2", false, 0, 0},
+        {"3-3", false, 0, 0},
+        {"abc", false, 0, 0},
+        {"-5", false, 0, 0},
+        {"2", false, 0, 0},
+        {"1-2-3", false, 0, 0},
+        {"nan-5", false, 0, 0},
+        {"", false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::int64_t from = -1, to = -1;
+        EXPECT_EQ(parseRecordSpan(c.text, from, to), c.ok);
+        if (!c.ok) continue;
+        EXPECT_EQ(from, c.from);
+        EXPECT_EQ(to, c.to);
+    }
+}
+
+TEST(Settings, GoodSettingsAreReadIntoOneValue) {
+    Settings s;
+    std::string error;
+    ASSERT_TRUE(read({{"VELMORA_DISPLAY", "headless"}, {"VELMORA_SPEED", "max"}, {"VELMORA_RECORD", "x.gif"},
+                      {"VELMORA_RECORD_SPAN", "1-"}, {"VELMORA_TIMING", "1"}},
+                     s, error))
+        << error;
+    EXPECT_EQ(s.display, Settings::Display::Headless);
+    EXPECT_EQ(s.speed, 0u);
+    EXPECT_EQ(s.recordPath, "x.gif");
+    EXPECT_EQ(s.recordFrom, 1'000'000'000);
+    EXPECT_EQ(s.recordTo, INT64_MAX);
+    EXPECT_TRUE(s.timing);
+    ASSERT_TRUE(read({}, s, error));
+    EXPECT_EQ(s.display, Settings::Display::Choose);
+    EXPECT_EQ(s.speed, 6100u);
+}
+
+TEST(Settings, ABadSettingIsNamedInOneLine) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"VELMORA_DISPLAY", "tv"},        {"VELMORA_SPEED", "0"},           {"VELMORA_SPEED", "-5"},
+        {"VELMORA_SPEED", "fast"},        {"VELMORA_SPEED", "100000001"},   {"VELMORA_INPUT", "/nonexistent/script"},
+        {"VELMORA_RECORD", "/nonexistent/x.gif"}, {"VELMORA_RECORD_SPAN", "5-2"}, {"VELMORA_SNAPSHOTS", "/proc/version"},
+    };
+    for (const auto& [name, value] : cases) {
+        SCOPED_TRACE(std::string(name) + "=" + value);
+        Settings s;
+        std::string error;
+        EXPECT_FALSE(read({{name, value}}, s, error));
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+        const bool named = error.find(name) != std::string::npos || error.find(value) != std::string::npos;
+        EXPECT_TRUE(named) << error;
+    }
+}
+
+}  // namespace
+}  // namespace velmora::testing
