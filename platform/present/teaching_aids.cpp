@@ -4,7 +4,9 @@
 #include <cstdio>
 
 #include "velmora/pc/machine.hpp"
+#include "velmora/pc/safe_files.hpp"
 #include "velmora/pc/snapshot.hpp"
+#include "velmora/pc/terminal_text.hpp"
 #include "velmora/present/inspector.hpp"
 
 namespace velmora {
@@ -67,7 +69,8 @@ const char* keyNameOf(Command command) {
 std::string startHint() { return std::string(keyNameOf(Help)) + " shows the keys that pause, step and record"; }
 
 TeachingAids::TeachingAids(std::filesystem::path folder) : folder_(std::move(folder)) {
-    report = [](const std::string& line) { std::fprintf(stderr, "velmora: %s\n", line.c_str()); };
+    // Paths in these lines come from folder names: shown safe on a terminal.
+    report = [](const std::string& line) { std::fprintf(stderr, "velmora: %s\n", safeForTerminal(line).c_str()); };
 }
 
 void TeachingAids::notice(std::string text, Clock::time_point now) {
@@ -134,20 +137,32 @@ std::filesystem::path TeachingAids::nextFreePath(std::initializer_list<const cha
         std::snprintf(name, sizeof name, "velmora-%04d", n);
         bool taken = false;
         std::error_code ignored;
-        for (const char* e : extensions) taken = taken || std::filesystem::exists(folder_ / (name + std::string(e)), ignored);
+        // A link, dangling or not, is a name taken.
+        for (const char* e : extensions)
+            taken = taken || std::filesystem::exists(std::filesystem::symlink_status(folder_ / (name + std::string(e)), ignored));
         if (!taken) return folder_ / name;
     }
     return {};
 }
 
+// The names are taken with exclusive creation (takeFreeName): a link or a
+// file that appears meanwhile is never written through.
 void TeachingAids::screenshot(const Machine& m, Clock::time_point now) {
-    const std::filesystem::path stem = nextFreePath({".png", ".txt"});
-    std::string error = "velmora-0001 to velmora-9999 are all taken";
+    std::string error;
+    const bool text = m.mode() == VideoMode::Text80x25;
+    const std::filesystem::path stem =
+        text ? takeFreeName(folder_.string(), {".png", ".txt"}, &error) : takeFreeName(folder_.string(), {".png"}, &error);
     if (!stem.empty() && writeScreenFiles(m, stem.string(), &error)) {
         std::error_code ignored;
         report("screenshot written to " + std::filesystem::absolute(stem, ignored).lexically_normal().string() + ".png");
         notice("screenshot " + stem.filename().string() + ".png", now);
         return;
+    }
+    if (!stem.empty()) {
+        // The names it had taken, still empty.
+        std::error_code ignored;
+        std::filesystem::remove(stem.string() + ".png", ignored);
+        if (text) std::filesystem::remove(stem.string() + ".txt", ignored);
     }
     report("no screenshot: " + error);
     notice("no screenshot: " + error, now);
@@ -155,17 +170,19 @@ void TeachingAids::screenshot(const Machine& m, Clock::time_point now) {
 
 void TeachingAids::record(Machine& m, Clock::time_point now) {
     if (m.recording()) {
-        // The machine tells whoever listens how many frames went where.
-        const bool wrote = m.stopRecording() > 0;
-        notice(!wrote                   ? "nothing recorded: no frame was shown, no file written"
+        // The machine tells whoever listens how many frames went where; a
+        // recording that could not be written is also said at the end.
+        const int frames = m.stopRecording();
+        notice(frames < 0               ? "recording " + recordingName_ + " failed: it could not be written"
+               : frames == 0            ? "nothing recorded: no frame was shown, no file written"
                : recordingName_.empty() ? "recording stopped"
                                         : "recorded " + recordingName_,
                now);
         recordingName_.clear();
         return;
     }
-    const std::filesystem::path stem = nextFreePath({".gif"});
-    std::string error = "velmora-0001.gif to velmora-9999.gif are all taken";
+    std::string error;
+    const std::filesystem::path stem = takeFreeName(folder_.string(), {".gif"}, &error);
     std::error_code ignored;
     const std::filesystem::path path = std::filesystem::absolute(stem.string() + ".gif", ignored).lexically_normal();
     if (!stem.empty() && m.startRecording(path.string(), &error)) {
@@ -176,6 +193,7 @@ void TeachingAids::record(Machine& m, Clock::time_point now) {
                now);
         return;
     }
+    if (!stem.empty()) std::filesystem::remove(path, ignored);  // the name it had taken, still empty
     report("no recording: " + error);
     notice("no recording: " + error, now);
 }

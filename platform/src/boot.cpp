@@ -7,7 +7,10 @@
 #include <cstdlib>
 
 #include "velmora/pc/front_ends.hpp"
+#include "velmora/pc/lost_output.hpp"
 #include "velmora/pc/machine.hpp"
+#include "velmora/pc/pacing_report.hpp"
+#include "velmora/pc/terminal_text.hpp"
 #include "velmora/present/settings.hpp"
 #include "velmora/seam.hpp"
 
@@ -22,7 +25,9 @@ std::unique_ptr<Machine> currentMachine;
 bool making = false;
 
 [[noreturn]] void refuse(const std::string& message) {
-    std::fprintf(stderr, "velmora: %s\n", message.c_str());
+    // The message quotes settings, paths and script lines: none of their
+    // bytes may work the terminal.
+    std::fprintf(stderr, "velmora: %s\n", safeForTerminal(message).c_str());
     std::_Exit(2);
 }
 
@@ -60,11 +65,14 @@ std::unique_ptr<FrontEnd> chooseFrontEnd(Settings& s) {
     return headless(s);
 }
 
+// A recording that could not be written is said with the other lost output,
+// once the display is given back (lost_output).
 void sayRecordingStopped(const std::string& path, int frames, bool written) {
-    if (!written) std::fprintf(stderr, "velmora: recording to %s failed (disk full?)\n", path.c_str());
-    else if (frames == 0)
-        std::fprintf(stderr, "velmora: nothing recorded: no frame was shown, so %s was not written\n", path.c_str());
-    else std::fprintf(stderr, "velmora: recorded %d frames to %s\n", frames, path.c_str());
+    const std::string shown = safeForTerminal(path);
+    if (!written) return;
+    if (frames == 0)
+        std::fprintf(stderr, "velmora: nothing recorded: no frame was shown, so %s was not written\n", shown.c_str());
+    else std::fprintf(stderr, "velmora: recorded %d frames to %s\n", frames, shown.c_str());
 }
 
 // The moment the program started (near enough: before main), for the
@@ -76,16 +84,23 @@ void sayTiming(Machine& machine, Milestone milestone) {
     if (milestone == Milestone::FirstFrame)
         std::fprintf(stderr, "velmora: %s front end: first frame %.1f ms after start\n", machine.front().name(),
                      wall * 1000);
-    else
+    else {
         std::fprintf(stderr,
                      "velmora: %s front end: first number read at %.3f s of machine time, %.3f s of wall time\n",
                      machine.front().name(), double(machine.now()) / 1e9, wall);
+        PacingReport::get().print(stderr, machine.front().name());
+    }
 }
 
 void shutdownAtExit() {
     if (currentMachine) currentMachine->shutdown();
     restoreHostStreams();
     std::fflush(stdout);
+    // Output the user asked for and did not get: the run has failed.
+    if (reportLostOutput()) {
+        std::fflush(nullptr);
+        std::_Exit(1);
+    }
 }
 
 }  // namespace
@@ -103,14 +118,17 @@ Machine& Machine::current() {
     auto front = chooseFrontEnd(settings);
     install(std::make_unique<Machine>(std::move(front), std::move(options)));
     making = false;
-    if (settings.timing) currentMachine->onMilestone = sayTiming;
+    if (settings.timing) {
+        currentMachine->onMilestone = sayTiming;
+        currentMachine->onFrameBegan = [](std::chrono::nanoseconds late) { PacingReport::get().frameBegan(late); };
+    }
     currentMachine->onRecordingStopped = sayRecordingStopped;
     if (!settings.recordPath.empty()) {
         if (!currentMachine->startRecording(settings.recordPath, &error, settings.recordFrom, settings.recordTo)) {
             currentMachine->shutdown();  // the terminal as it was, before the word
             refuse(error);
         }
-        std::fprintf(stderr, "velmora: recording the screen to %s\n", settings.recordPath.c_str());
+        std::fprintf(stderr, "velmora: recording the screen to %s\n", safeForTerminal(settings.recordPath).c_str());
     }
     return *currentMachine;
 }

@@ -7,15 +7,33 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "velmora/pc/machine.hpp"
+#include "velmora/pc/recording_rescue.hpp"
 
 namespace velmora {
 
 namespace {
 
 GifFileType* file(void* p) { return static_cast<GifFileType*>(p); }
+
+// giflib's output goes to a buffer of ours, and on to the file a whole frame
+// at a time (writeOut): the file then always ends at a frame's end, or is
+// being written up to the next one, which the rescue can cut back to.
+int collect(GifFileType* gif, const GifByteType* bytes, int n) {
+    static_cast<std::string*>(gif->UserData)->append(reinterpret_cast<const char*>(bytes), std::size_t(n));
+    return n;
+}
+
+// Made with the usual permissions (giflib's own opener makes it private),
+// and never through a symbolic link: one put in place of a name taken for
+// us (takeFreeName) would send the recording over another file.
+int openNew(const std::string& path, int flags) {
+    return ::open(path.c_str(), flags | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+}
 
 constexpr int maximumDelay = 65535;  // what a GIF frame can hold
 
@@ -80,24 +98,52 @@ private:
 }  // namespace
 
 std::unique_ptr<GifRecorder> GifRecorder::open(const std::string& path, std::string* error) {
-    int err = 0;
-    // Made with the usual permissions (giflib's own opener makes it private).
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    GifFileType* gif = fd < 0 ? nullptr : EGifOpenFileHandle(fd, &err);
-    if (!gif) {
-        if (fd >= 0) ::close(fd);
-        else err = E_GIF_ERR_OPEN_FAILED;
-        if (error) *error = "cannot write " + path + ": " + GifErrorString(err);
+    // Read as well: a move to 640x480 reads back what was written.
+    const int fd = openNew(path, O_RDWR | O_TRUNC);
+    if (fd < 0) {
+        if (error) *error = "cannot write " + path + ": " + std::strerror(errno);
         return nullptr;
     }
     std::unique_ptr<GifRecorder> r(new GifRecorder);
+    int err = 0;
+    GifFileType* gif = EGifOpen(&r->buffer_, collect, &err);
+    if (!gif) {
+        ::close(fd);
+        ::unlink(path.c_str());
+        if (error) *error = "cannot write " + path + ": " + GifErrorString(err);
+        return nullptr;
+    }
     r->gif_ = gif;
+    r->fd_ = fd;
     r->path_ = path;
+    armRecordingRescue(fd, path.c_str());
     return r;
 }
 
 GifRecorder::~GifRecorder() {
-    if (gif_) close(start_ + currentAt_ * 10'000'000);
+    if (fd_ >= 0) close(start_ + currentAt_ * 10'000'000);
+}
+
+bool GifRecorder::fail(int errorNumber) {
+    if (error_.empty() && errorNumber != 0) error_ = std::strerror(errorNumber);
+    failed_ = true;
+    return false;
+}
+
+bool GifRecorder::writeOut() {
+    std::size_t done = 0;
+    while (done < buffer_.size()) {
+        const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            buffer_.clear();
+            return fail(n < 0 ? errno : ENOSPC);
+        }
+        done += std::size_t(n);
+    }
+    bytesOut_ += off_t(done);
+    buffer_.clear();
+    return true;
 }
 
 void GifRecorder::picture(const IndexedImage& image, std::int64_t t) {
@@ -151,7 +197,9 @@ std::vector<std::uint32_t> doubled(const std::vector<std::uint32_t>& canvas, int
 }  // namespace
 
 // The frames written at 320x240 are read back and written again at twice the
-// size into a new file, which then takes the recording's place.
+// size into a new file beside it, which then takes the recording's place.
+// Meanwhile the recording as it was stays whole: a signal that ends the
+// program closes it and removes the new file.
 bool GifRecorder::promote() {
     const int w = width_, h = height_;
     width_ = 640, height_ = 480;
@@ -161,23 +209,30 @@ bool GifRecorder::promote() {
     ready_ = doubled(ready_, w, h);
     if (!headerWritten_) return true;  // nothing written yet
 
+    // The old file ends with its trailer, to be read back whole.
     int err = 0;
     const bool closed = EGifCloseFile(file(gif_), &err) == GIF_OK;
     gif_ = nullptr;
-    if (!closed) return false;
-    GifFileType* old = DGifOpenFileName(path_.c_str(), &err);
-    if (!old) return false;
-    const std::string redone = path_ + ".redo";
-    int fd = ::open(redone.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    GifFileType* gif = fd < 0 ? nullptr : EGifOpenFileHandle(fd, &err);
-    if (!gif) {
-        if (fd >= 0) ::close(fd);
-        DGifCloseFile(old, &err);
-        return false;
+    if (!closed || !writeOut()) return fail(EIO);
+    const int reader = ::dup(fd_);
+    GifFileType* old = reader < 0 || ::lseek(reader, 0, SEEK_SET) != 0 ? nullptr : DGifOpenFileHandle(reader, &err);
+    if (!old) {
+        if (reader >= 0) ::close(reader);
+        return fail(EIO);
     }
+    const std::string redone = path_ + ".redo";
+    ::unlink(redone.c_str());
+    setRecordingScratch(redone.c_str());
+    const int oldFd = fd_;
+    const off_t oldBytes = bytesOut_;
+    fd_ = openNew(redone, O_WRONLY | O_EXCL);
+    GifFileType* gif = fd_ < 0 ? nullptr : EGifOpen(&buffer_, collect, &err);
+    bool ok = gif != nullptr;
+    int why = ok ? 0 : errno;
     gif_ = gif;
+    bytesOut_ = 0;
     // Record by record, one frame in memory at a time.
-    bool ok = writeHeader();
+    ok = ok && writeHeader();
     std::vector<GifByteType> in, out;
     GifRecordType type = UNDEFINED_RECORD_TYPE;
     while (ok && DGifGetRecordType(old, &type) == GIF_OK && type != TERMINATE_RECORD_TYPE) {
@@ -203,12 +258,26 @@ bool GifRecorder::promote() {
                 ok = ok && EGifPutLine(gif, out.data(), 2 * d.Width) == GIF_OK &&
                      EGifPutLine(gif, out.data(), 2 * d.Width) == GIF_OK;
             }
+            ok = ok && writeOut();
         }
     }
     DGifCloseFile(old, &err);
-    if (ok) ok = std::rename(redone.c_str(), path_.c_str()) == 0;
-    if (!ok) std::remove(redone.c_str());
-    return ok;
+    ok = ok && writeOut();
+    if (ok && replaceRecording(fd_, bytesOut_, written_)) {
+        ::close(oldFd);
+        return true;
+    }
+    if (why == 0) why = errno;
+    // The recording as it was, to be closed and removed as a failed one.
+    if (gif_) EGifCloseFile(file(gif_), &err);
+    gif_ = nullptr;
+    buffer_.clear();
+    if (fd_ >= 0) ::close(fd_);
+    ::unlink(redone.c_str());
+    setRecordingScratch(nullptr);
+    fd_ = oldFd;
+    bytesOut_ = oldBytes;
+    return fail(why);
 }
 
 // The newest picture is in latest_. The frame that stands is written once it
@@ -329,18 +398,17 @@ bool GifRecorder::writeFrame(const Canvas& next, int delay) {
              EGifPutLine(gif, const_cast<GifByteType*>(&pixel), 1) == GIF_OK;
         GifFreeMapObject(none);
     }
-    if (!ok) {
-        failed_ = true;
-        return false;
-    }
+    if (!ok) return fail(EIO);
+    if (!writeOut()) return false;
     shown_ = next;
     ++written_;
+    commitRecording(bytesOut_, written_);
     return true;
 }
 
 bool GifRecorder::close(std::int64_t t) {
-    if (!gif_) return !failed_;
-    if (started_ && !failed_) {
+    if (fd_ < 0) return !failed_;
+    if (gif_ && started_ && !failed_) {
         const std::int64_t now = std::max(hundredths(t), currentAt_);
         if (latest_ != current_) {
             // The last picture gets the minimum time at the end, taken from
@@ -361,10 +429,18 @@ bool GifRecorder::close(std::int64_t t) {
         if (hasReady_) writeFrame(ready_, readyDelay_);
         hasReady_ = false;
     }
-    int err = 0;
-    if (EGifCloseFile(file(gif_), &err) != GIF_OK) failed_ = true;
-    gif_ = nullptr;
-    if (written_ == 0) std::remove(path_.c_str());
+    if (gif_) {
+        // The trailer goes into the file before the rescue lets go of it.
+        int err = 0;
+        if (EGifCloseFile(file(gif_), &err) != GIF_OK) fail(EIO);
+        gif_ = nullptr;
+        if (!failed_) writeOut();
+    }
+    disarmRecordingRescue();
+    if (::close(fd_) != 0) fail(errno);
+    fd_ = -1;
+    // A recording that could not be written whole is not left behind.
+    if (failed_ || written_ == 0) ::unlink(path_.c_str());
     return !failed_;
 }
 

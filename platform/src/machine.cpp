@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "velmora/pc/gif_recorder.hpp"
+#include "velmora/pc/lost_output.hpp"
 #include "velmora/pc/snapshot.hpp"
 #include "velmora/present/screen_picture.hpp"
 #include "velmora/seam.hpp"
@@ -211,6 +212,9 @@ void Machine::advanceTo(RetraceClock::Nanos t) {
 void Machine::frameBegins() {
     ++frames_;
     if (frames_ == 1) passed(Milestone::FirstFrame);
+    if (onFrameBegan && front_->realTime())
+        onFrameBegan(std::chrono::steady_clock::now() - realBase_ -
+                     std::chrono::nanoseconds(clock_.now() - machineBase_));
     if (paused_ && stepToFrame_) {
         stepToFrame_ = false;
         stepBudget_ = 0;
@@ -256,6 +260,14 @@ bool Machine::kbhit() {
 void Machine::consoleWrite(std::string_view s) {
     for (char c : s) text_.put(std::uint8_t(c));
     front_->consoleText(s);
+    // A copy of a huge or endless file to the screen never waits for input
+    // nor lets time pass: the user's way out (the window's close button, its
+    // Ctrl+C) is looked at all the same, now and then.
+    consoleSincePump_ += s.size();
+    if (consoleSincePump_ >= 4096 && front_->realTime()) {
+        consoleSincePump_ = 0;
+        front_->pump(*this);
+    }
 }
 
 // The generator of the C library of the old platform: a linear congruence
@@ -302,16 +314,22 @@ int Machine::stopRecording() {
     const bool ok = gif_->close(recordingTime());
     const std::unique_ptr<GifRecorder> done = std::move(gif_);
     const int frames = done->framesWritten();
+    if (!ok)
+        noteLostOutput("recording", "cannot write " + done->path() + (done->error().empty() ? "" : ": " + done->error()) +
+                                        "; the file was removed",
+                       true);
     if (onRecordingStopped) onRecordingStopped(done->path(), frames, ok);
-    return ok ? frames : 0;
+    return ok ? frames : -1;
 }
 
 void Machine::shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
+    // The host display first: what the last snapshot and the recording say
+    // must not go to a terminal screen that is about to be erased.
+    front_->close(*this);
     snapshot();
     stopRecording();
-    front_->close(*this);
 }
 
 }  // namespace velmora

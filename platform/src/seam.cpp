@@ -113,6 +113,9 @@ std::streambuf* hostIn = nullptr;
 
 void bindConsole() {
     if (consoleOut) return;
+    // A program may bind from its own static initialisers, which can run
+    // before the standard streams of this library are made: make them now.
+    static std::ios_base::Init streamsMade;
     consoleOut = new ConsoleOut;  // never freed: the streams outlive static destruction
     consoleIn = new ConsoleIn;
     hostOut = std::cout.rdbuf(consoleOut);

@@ -2,10 +2,11 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 
 #include "velmora/fonts/cp437.hpp"
+#include "velmora/pc/lost_output.hpp"
 #include "velmora/pc/machine.hpp"
+#include "velmora/pc/safe_files.hpp"
 
 namespace velmora {
 
@@ -20,26 +21,18 @@ std::string screenText(const Machine& m) {
 
 bool writeScreenFiles(const Machine& m, const std::string& stem, std::string* error) {
     if (m.mode() == VideoMode::Text80x25) {
-        std::ofstream txt(stem + ".txt", std::ios::binary);
-        txt << screenText(m);
-        txt.flush();
-        if (!txt) {
-            if (error) *error = "cannot write " + stem + ".txt";
-            return false;
-        }
+        const std::string text = screenText(m);
+        auto write = [&](std::FILE* f) { return std::fwrite(text.data(), 1, text.size(), f) == text.size(); };
+        if (!replaceFile(stem + ".txt", write, error)) return false;
     }
     return writePng(stem + ".png", screenImage(m), error);
 }
 
 void writeSnapshot(const Machine& m, const std::string& dir, int n) {
-    static bool complained = false;
     char name[16];
     std::snprintf(name, sizeof name, "/%04d", n);
     std::string error;
-    if (!writeScreenFiles(m, dir + name, &error) && !complained) {
-        complained = true;
-        std::fprintf(stderr, "velmora: snapshot failed: %s (further failures not reported)\n", error.c_str());
-    }
+    if (!writeScreenFiles(m, dir + name, &error)) noteLostOutput("snapshot", error, true);
 }
 
 }  // namespace velmora

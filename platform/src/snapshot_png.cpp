@@ -6,24 +6,27 @@
 #include <cstring>
 
 #include "velmora/pc/optional_parts.hpp"
+#include "velmora/pc/safe_files.hpp"
 #include "velmora/pc/snapshot.hpp"
 
 namespace velmora {
 
 bool snapshotsBuilt() { return true; }
 
-bool writePng(const std::string& path, const IndexedImage& image, std::string* error) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        if (error) *error = "cannot write " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+namespace {
+
+// libpng's own messages are not for the user: the failure is said once, in
+// words, by whoever asked for the file.
+void quietError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void quietWarning(png_structp, png_const_charp) {}
+
+bool writePngTo(std::FILE* f, const IndexedImage& image) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quietError, quietWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info || setjmp(png_jmpbuf(png))) {
+        const int e = errno;
         png_destroy_write_struct(&png, &info);
-        std::fclose(f);
-        if (error) *error = "cannot write " + path + " (disk full?)";
+        errno = e;
         return false;
     }
     png_init_io(png, f);
@@ -37,11 +40,13 @@ bool writePng(const std::string& path, const IndexedImage& image, std::string* e
         png_write_row(png, const_cast<png_bytep>(&image.pixels[std::size_t(y) * image.width]));
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    if (std::fclose(f) != 0) {
-        if (error) *error = "cannot write " + path + ": " + std::strerror(errno);
-        return false;
-    }
     return true;
+}
+
+}  // namespace
+
+bool writePng(const std::string& path, const IndexedImage& image, std::string* error) {
+    return replaceFile(path, [&](std::FILE* f) { return writePngTo(f, image); }, error);
 }
 
 bool readPng(const std::string& path, IndexedImage& image, std::string* error) {

@@ -1,3 +1,4 @@
+#include <gif_lib.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -8,6 +9,8 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -51,20 +54,91 @@ TEST(Faults, StandardOutputClosed) {
     EXPECT_NE(err.find("standard output is closed"), std::string::npos) << err;
 }
 
-TEST(Faults, FullDiskForSnapshots) {
-    fs::path dir = scratch("full");
-    // Every snapshot file leads to a device that is always full.
-    for (int i = 1; i <= 20; ++i) {
-        char name[16];
-        std::snprintf(name, sizeof name, "%04d", i);
-        fs::create_symlink("/dev/full", dir / (std::string(name) + ".png"));
-        fs::create_symlink("/dev/full", dir / (std::string(name) + ".txt"));
+// Output the user asked for that cannot be written: said once, in words,
+// after the program (no libpng chatter), the run fails, no partial file stays.
+// A full disk is a file size limit (with SIGXFSZ ignored, writes fail EFBIG);
+// /proc takes no new files, even from root.
+struct LostOutput {
+    const char* name;
+    const char* setting;  // the setting that asks for the output; @ is the scratch folder
+    const char* limit;    // shell words run first
+    const char* said;
+};
+
+void PrintTo(const LostOutput& l, std::ostream* os) { *os << l.name; }
+
+class LostOutputIsNeverSuccess : public ::testing::TestWithParam<LostOutput> {};
+
+TEST_P(LostOutputIsNeverSuccess, SaysSoOnceFailsAndLeavesNoPartialFile) {
+    const LostOutput& l = GetParam();
+    const fs::path dir = scratch(l.name);
+    std::string setting = l.setting;
+    if (auto at = setting.find('@'); at != std::string::npos) setting.replace(at, 1, dir.string());
+    Result r = run(std::string("trap '' XFSZ; ") + l.limit + "; printf '0\\n10\\n' | VELMORA_DISPLAY=headless VELMORA_SPEED=max " +
+                   setting + " '" EXAMPLES_PROGRAM "'");
+    EXPECT_EQ(r.status, 1) << r.err;
+    const auto at = r.err.find(l.said);
+    EXPECT_NE(at, std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(l.said, at + 1), std::string::npos) << "said more than once: " << r.err;
+    EXPECT_EQ(r.err.find("libpng"), std::string::npos) << r.err;
+    for (const auto& e : fs::directory_iterator(dir)) ADD_FAILURE() << "left behind: " << e.path();
+    fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, LostOutputIsNeverSuccess,
+    ::testing::Values(LostOutput{"SnapshotsOnAFullDisk", "VELMORA_SNAPSHOTS=@", "ulimit -f 0", "snapshot lost"},
+                      LostOutput{"SnapshotsInAFolderThatTakesNoFiles", "VELMORA_SNAPSHOTS=/proc", ":", "snapshot lost"},
+                      LostOutput{"RecordingOnAFullDisk", "VELMORA_RECORD=@/r.gif", "ulimit -f 4",
+                                 "recording lost"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Faults, TranscriptOnAFullDeviceFails) {
+    FILE* p = ::popen("printf '0\\n10\\n' | VELMORA_DISPLAY=headless VELMORA_SPEED=max '" EXAMPLES_PROGRAM
+                      "' 2>&1 >/dev/full",
+                      "r");
+    std::string err;
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) err.append(buf, n);
+    const int st = ::pclose(p);
+    ASSERT_TRUE(WIFEXITED(st));
+    EXPECT_EQ(WEXITSTATUS(st), 1) << err;
+    EXPECT_NE(err.find("transcript lost: cannot write to standard output: No space left on device"), std::string::npos)
+        << err;
+}
+
+// Snapshots go where they are meant to: a link in the way is replaced, the
+// file it points at stays as it was.
+TEST(Faults, SnapshotsNeverWriteThroughALink) {
+    const fs::path dir = scratch("links"), victims = scratch("victims");
+    for (const char* e : {".png", ".txt"}) {
+        std::ofstream(victims / (std::string("victim") + e)) << "precious";
+        fs::create_symlink(victims / (std::string("victim") + e), dir / (std::string("0001") + e));
     }
     Result r = run("printf '0\\n10\\n' | VELMORA_DISPLAY=headless VELMORA_SPEED=max VELMORA_SNAPSHOTS='" + dir.string() +
                    "' '" EXAMPLES_PROGRAM "'");
-    EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.err.find("snapshot failed"), std::string::npos) << r.err;
-    EXPECT_EQ(r.err.find("snapshot failed", r.err.find("snapshot failed") + 1), std::string::npos);  // said once
+    EXPECT_EQ(r.status, 0) << r.err;
+    for (const char* e : {".png", ".txt"}) {
+        std::ifstream victim(victims / (std::string("victim") + e));
+        std::string text((std::istreambuf_iterator<char>(victim)), {});
+        EXPECT_EQ(text, "precious") << e;
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / (std::string("0001") + e)))) << e;
+        EXPECT_GT(fs::file_size(dir / (std::string("0001") + e)), 0u) << e;
+    }
+    fs::remove_all(dir);
+    fs::remove_all(victims);
+}
+
+// An input script's bytes in an error message: shown, never obeyed.
+TEST(Faults, ScriptErrorsShowControlBytesAsGlyphs) {
+    const fs::path dir = scratch("script");
+    std::ofstream(dir / "bad.txt") << "keys 1\nkeys <\x1b]2;owned\x07\x1b[2J>\n";
+    Result r = run("VELMORA_DISPLAY=headless VELMORA_INPUT='" + (dir / "bad.txt").string() + "' '" EXAMPLES_PROGRAM "'");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("line 2"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find('\x07'), std::string::npos) << r.err;
     fs::remove_all(dir);
 }
 
@@ -114,5 +188,60 @@ TEST(Faults, SigtermEndsAWaitingHeadlessProgram) {
     if (!ended) ::kill(pid, SIGKILL), ::waitpid(pid, &st, 0);
     EXPECT_TRUE(ended);
 }
+
+// A recording under way when the program is ended by a signal: the file is
+// a whole GIF (its trailer written), and the user is told so.
+class RecordingEndedBySignal : public ::testing::TestWithParam<int> {};
+
+TEST_P(RecordingEndedBySignal, IsClosedWithItsTrailer) {
+    const int sig = GetParam();
+    const fs::path dir = scratch("rescue-" + std::to_string(sig));
+    const fs::path gif = dir / "r.gif";
+    int in[2], out[2], err[2];
+    ASSERT_EQ(::pipe(in), 0);
+    ASSERT_EQ(::pipe(out), 0);
+    ASSERT_EQ(::pipe(err), 0);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(in[0], 0), ::dup2(out[1], 1), ::dup2(err[1], 2);
+        for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) ::close(fd);
+        ::setenv("VELMORA_DISPLAY", "headless", 1);
+        ::setenv("VELMORA_SPEED", "max", 1);
+        ::setenv("VELMORA_RECORD", gif.c_str(), 1);
+        ::execl(EXAMPLES_PROGRAM, EXAMPLES_PROGRAM, (char*)nullptr);
+        ::_exit(127);
+    }
+    ::close(in[0]), ::close(out[1]), ::close(err[1]);
+    // At the menu, waiting for a choice on a pipe that stays open.
+    std::string transcript;
+    char buf[4096];
+    ssize_t n;
+    while (transcript.find("What is your choice?") == std::string::npos && (n = ::read(out[0], buf, sizeof buf)) > 0)
+        transcript.append(buf, std::size_t(n));
+    ::kill(pid, sig);
+    std::string said;
+    while ((n = ::read(err[0], buf, sizeof buf)) > 0) said.append(buf, std::size_t(n));
+    int st = 0;
+    ::waitpid(pid, &st, 0);
+    ::close(in[1]), ::close(out[0]), ::close(err[0]);
+    EXPECT_TRUE(WIFSIGNALED(st) && WTERMSIG(st) == sig) << st;
+    EXPECT_NE(said.find("the recording " + gif.string() + " was closed after "), std::string::npos) << said;
+
+    int error = 0;
+    GifFileType* g = DGifOpenFileName(gif.c_str(), &error);
+    ASSERT_NE(g, nullptr) << GifErrorString(error);
+    EXPECT_EQ(DGifSlurp(g), GIF_OK) << GifErrorString(g->Error);
+    EXPECT_GT(g->ImageCount, 0);
+    DGifCloseFile(g, &error);
+    EXPECT_FALSE(fs::exists(gif.string() + ".redo"));
+    std::ifstream f(gif, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(f)), {});
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(bytes.back(), ';') << "no trailer";
+    fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, RecordingEndedBySignal, ::testing::Values(SIGTERM, SIGHUP, SIGINT, SIGPIPE),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
 }  // namespace

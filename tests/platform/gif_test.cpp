@@ -2,7 +2,10 @@
 // each frame leaves, how long it stands, and what each frame stores.
 #include <gif_lib.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cmath>
 #include <filesystem>
@@ -239,6 +242,61 @@ TEST(Recording, TakesRgbPicturesOfAnyNumberOfColours) {
     }
     EXPECT_GE(exact, 255);
     fs::remove(path);
+}
+
+// A signal that ends the program mid-recording leaves the frames written so
+// far as a whole GIF, also once a larger mode has made the recording write
+// its frames anew at 640x480 into a file of its own; before the first frame,
+// no file at all.
+TEST(Recording, EndedBySignalKeepsItsWholeFrames) {
+    struct Case {
+        const char* what;
+        int small, large;  // pictures of 320x200, then of 640x480, 3 hundredths apart
+        int width;         // of the file left; 0: none
+        int frames;        // the last two are still being merged when the signal comes
+    };
+    const Case cases[] = {
+        {"before the first frame", 2, 0, 0, 0},
+        {"at 320x240", 5, 0, 320, 3},
+        {"after the move to 640x480", 3, 3, 640, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = tempGif("signal");
+        fs::remove(path);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            auto r = GifRecorder::open(path, nullptr);
+            if (!r) ::_exit(3);
+            std::int64_t t = 0;
+            auto show = [&](int w, int h, int n) {
+                RgbFrame img;
+                img.width = w, img.height = h;
+                img.pixels.assign(std::size_t(w) * h, 0);
+                img.pixels[std::size_t(n)] = 0xFFFFFF;  // each picture differs
+                r->picture(img, t);
+                t += 30'000'000;
+            };
+            int n = 0;
+            for (int i = 0; i < c.small; ++i) show(320, 200, n++);
+            for (int i = 0; i < c.large; ++i) show(640, 480, n++);
+            ::raise(SIGTERM);
+            ::_exit(4);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+        EXPECT_FALSE(fs::exists(path + ".redo"));
+        if (c.width == 0) {
+            EXPECT_FALSE(fs::exists(path));
+            continue;
+        }
+        const Played p = play(path);
+        EXPECT_EQ(p.width, c.width);
+        EXPECT_EQ(int(p.frames.size()), c.frames);
+        fs::remove(path);
+    }
 }
 
 // Nothing shown, nothing written: viewers refuse a GIF without frames.

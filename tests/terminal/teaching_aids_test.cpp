@@ -135,6 +135,45 @@ TEST(TeachingAids, F9RecordsToTheFirstFreeNameAndSaysWhere) {
     fs::remove_all(dir);
 }
 
+// F9 in a folder where every name is taken, or one with escape bytes in
+// its name: it refuses as the window does, overwrites nothing, and the
+// status line shows the folder's controls as glyphs.
+TEST(TeachingAids, F9RefusesWhenAllNamesAreTakenAndShowsFolderNamesSafely) {
+    const fs::path dir = fs::temp_directory_path() / ("velmora-aids-" + std::to_string(::getpid()) + "-\x1b]2;owned\x07");
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    Machine& m = freshMachine();
+    setMCGA();
+    {
+        TeachingAids aids(dir);
+        type(m, aids, "\x1b[20~");
+        ASSERT_TRUE(m.recording());
+        std::vector<TermCell> cells(200 * 2);
+        CursorPlace cursor;
+        terminal::drawStatusLine(cells, 200, 2, aids.statusLine(m, Clock::now(), 200), cursor);
+        std::u32string row;
+        for (int c = 0; c < 200; ++c) row += cells[200 + c].ch;
+        EXPECT_EQ(row.find(U'\x1b'), std::u32string::npos);
+        EXPECT_NE(row.find(U"\u2190]2;owned\u2022"), std::u32string::npos);
+        type(m, aids, "\x1b[20~");
+    }
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    for (int n = 1; n <= 9999; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "velmora-%04d.gif", n);
+        std::ofstream(dir / name) << "kept";
+    }
+    TeachingAids aids(dir);
+    type(m, aids, "\x1b[20~");
+    EXPECT_FALSE(m.recording());
+    const std::string said = aids.statusLine(m, Clock::now(), 200);
+    EXPECT_NE(said.find("no recording: velmora-0001.gif to velmora-9999.gif are all taken"), std::string::npos) << said;
+    EXPECT_EQ(fs::file_size(dir / "velmora-9999.gif"), 4u);
+    EXPECT_EQ(aids.nextFreePath({".gif"}), fs::path());
+    fs::remove_all(dir);
+}
+
 // Started and stopped while paused, before any frame: no file, and the
 // status line says so rather than "recorded".
 TEST(TeachingAids, F9WithNoFrameBetweenSaysNothingWasRecorded) {

@@ -5,6 +5,8 @@
 // reporting, wrapping on, the same termios modes.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -37,6 +40,7 @@ std::string trimmed(std::string s) {
 
 class TmuxPane {
 public:
+    // `settings`: more of the environment, as shell words ("VELMORA_RECORD=x.gif").
     explicit TmuxPane(const std::string& name, const std::string& program = EXAMPLES_PROGRAM,
                       const std::string& workDir = ".", const std::string& settings = "")
         : dir_(fs::temp_directory_path() / ("velmora-test-" + std::to_string(::getpid()) + "-" + name)) {
@@ -49,6 +53,10 @@ public:
                // A sanitizer's report of the crash goes to a file, not over the
                // shell's screen that the test reads back.
                "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}log_path=" << (dir_ / "sanitizer").string() << "\"\n"
+               // Ctrl-C, Ctrl-\ and Ctrl-Z reach the whole foreground group,
+               // this shell too: it stays to report, as an interactive shell
+               // would (the program gets the signals' default actions).
+               "trap : INT QUIT TSTP\n"
                "before=$(stty -g)\n"
                "echo \"" << shellLine << "\"\n"
                "sh -c 'echo $$ > \"$1\"; exec env VELMORA_DISPLAY=terminal VELMORA_SPEED=max " << settings << " \"$2\"' sh '"
@@ -251,6 +259,56 @@ TEST(TerminalInTmux, TheMouseHoversAndClicks) {
     pane.expectGivenBack(0);
 }
 
+// Ctrl-C while the lesson reader is stuck: copying an endless file, or
+// blocked opening a FIFO that nobody writes. It is the terminal's own
+// SIGINT, so it ends the program whatever it is doing.
+struct StuckReader {
+    const char* name;
+    bool fifo;  // else a link to /dev/zero
+};
+
+void PrintTo(const StuckReader& s, std::ostream* os) { *os << s.name; }
+
+class CtrlCWhileStuck : public ::testing::TestWithParam<StuckReader> {};
+
+TEST_P(CtrlCWhileStuck, EndsTheProgramAndGivesTheTerminalBack) {
+    if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+    const StuckReader& stuck = GetParam();
+    const fs::path text = fs::temp_directory_path() / ("velmora-stuck-" + std::to_string(::getpid()) + stuck.name);
+    fs::remove_all(text);
+    fs::create_directories(text);
+    for (const auto& f : fs::directory_iterator(LESSONS_TEXT)) fs::copy_file(f.path(), text / f.path().filename());
+    fs::remove(text / "shad1.dat");
+    if (stuck.fifo) ASSERT_EQ(::mkfifo((text / "shad1.dat").c_str(), 0600), 0);
+    else fs::create_symlink("/dev/zero", text / "shad1.dat");
+    {
+        TmuxPane pane(stuck.name, LESSONS_PROGRAM, text.string());
+        ASSERT_TRUE(pane.waitFor([&] { return pane.tmux("capture-pane -p -e -t t").find("48;2;") != std::string::npos; }, 60));
+        // The left button held on "Shading" (pixel 256,205 is cell 41,17).
+        pane.tmux("send-keys -t t -H 1b 5b 3c 30 3b 34 31 3b 31 37 4d");
+        auto inTheReader = [&] {
+            const std::string proc = "/proc/" + std::to_string(pane.programPid());
+            std::error_code e;
+            if (stuck.fifo) {
+                std::ifstream sc(proc + "/syscall");
+                std::string number;
+                sc >> number;
+                return number == std::to_string(SYS_openat) || number == std::to_string(SYS_open);
+            }
+            for (const auto& fd : fs::directory_iterator(proc + "/fd", e))
+                if (fs::read_symlink(fd.path(), e) == "/dev/zero") return true;
+            return false;
+        };
+        ASSERT_TRUE(pane.waitFor(inTheReader, 60)) << pane.screen();
+        pane.tmux("send-keys -t t C-c");
+        pane.expectGivenBack(130);
+    }
+    fs::remove_all(text);
+}
+
+INSTANTIATE_TEST_SUITE_P(LessonReader, CtrlCWhileStuck,
+                         ::testing::Values(StuckReader{"EndlessFile", false}, StuckReader{"Fifo", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 // A tap: the press and the release arrive in one write, so the program's
 // next look at the buttons comes after both. It still sees the click, on
 // "Bye Bye...".
@@ -265,6 +323,87 @@ TEST(TerminalInTmux, ATapWithPressAndReleaseInOneReadIsAClick) {
     pane.expectGivenBack(0);
 }
 #endif
+
+// Ctrl-Z stops the program and gives the shell its terminal as it was:
+// cooked, echoing, the main screen, no mouse reports, the cursor on. On
+// continuing (fg) the program takes it again and draws the whole screen.
+TEST(TerminalInTmux, CtrlZGivesTheTerminalBackAndContinuingTakesItAgain) {
+    if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+    TmuxPane pane("stop");
+    auto picture = [&] { return pane.tmux("capture-pane -p -e -t t"); };
+    auto modes = [&] {
+        const std::string tty = pane.format("#{pane_tty}");
+        std::string out;
+        if (FILE* p = ::popen(("stty -a < '" + tty + "' 2>&1").c_str(), "r")) {
+            char buf[4096];
+            std::size_t n;
+            while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+            ::pclose(p);
+        }
+        return out;
+    };
+    auto has = [](const std::string& modes, const std::string& flag) {
+        std::istringstream words(modes);
+        for (std::string w; words >> w;)
+            if (w == flag) return true;
+        return false;
+    };
+    ASSERT_TRUE(pane.waitFor([&] { return picture().find("48;2;") != std::string::npos; }, 60)) << pane.screen();
+    const int pid = pane.programPid();
+    ASSERT_GT(pid, 0);
+    const pid_t group = ::getpgid(pid);
+
+    pane.tmux("send-keys -t t C-z");
+    ASSERT_TRUE(pane.waitFor([&] { return pane.format("#{alternate_on}") == "0"; }, 20)) << "still on the alternate screen";
+    EXPECT_EQ(pane.format("#{cursor_flag} #{wrap_flag}"), "1 1");
+    EXPECT_EQ(pane.format("#{mouse_any_flag}#{mouse_button_flag}#{mouse_standard_flag}#{mouse_sgr_flag}"), "0000");
+    std::string m = modes();
+    EXPECT_TRUE(has(m, "icanon") && has(m, "echo")) << m;
+    EXPECT_TRUE(pane.showing(shellLine)) << pane.screen();
+
+    // The shell around it has no job control: the whole group was stopped.
+    ::kill(-group, SIGCONT);
+    ASSERT_TRUE(pane.waitFor([&] { return pane.format("#{alternate_on}") == "1"; }, 20)) << pane.screen();
+    EXPECT_TRUE(pane.waitFor([&] { return picture().find("48;2;") != std::string::npos; }, 20)) << "not redrawn";
+    EXPECT_EQ(pane.format("#{mouse_any_flag} #{mouse_sgr_flag}"), "1 1");
+    m = modes();
+    EXPECT_TRUE(has(m, "-icanon") && has(m, "-echo")) << m;
+
+    pane.tmux("send-keys -t t C-c");
+    pane.expectGivenBack(130);
+}
+
+// What the machine says at the end (a recording closed by a signal, a
+// snapshot lost) stands on the shell's screen afterwards, not on the
+// alternate screen that goes with the program.
+TEST(TerminalInTmux, WhatIsSaidAtTheEndIsSeenAfterIt) {
+    if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+    const fs::path gif = fs::temp_directory_path() / ("velmora-said-" + std::to_string(::getpid()) + ".gif");
+    {
+        TmuxPane pane("recorded", EXAMPLES_PROGRAM, ".", "VELMORA_RECORD=" + gif.string());
+        ASSERT_TRUE(pane.waitFor([&] { return pane.tmux("capture-pane -p -e -t t").find("48;2;") != std::string::npos; }, 60));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));  // a few frames of the title
+        ::kill(pane.programPid(), SIGTERM);
+        pane.expectGivenBack(128 + SIGTERM);
+        EXPECT_TRUE(pane.showing("the recording " + gif.string() + " was closed after")) << pane.screen();
+    }
+    fs::remove(gif);
+    {
+        TmuxPane pane("lost", EXAMPLES_PROGRAM, ".", "VELMORA_SNAPSHOTS=/proc");
+        ASSERT_TRUE(pane.waitFor([&] { return pane.showing(menuLine) || !pane.ending().empty(); }, 400)) << pane.screen();
+        pane.tmux("send-keys -t t 10 Enter");
+        pane.expectGivenBack(1);
+        EXPECT_TRUE(pane.showing("velmora: snapshot lost: cannot write /proc/0001")) << pane.screen();
+    }
+    {
+        // Ended by Ctrl-C (a signal) during the title: said all the same.
+        TmuxPane pane("lostbysignal", EXAMPLES_PROGRAM, ".", "VELMORA_SNAPSHOTS=/proc");
+        ASSERT_TRUE(pane.waitFor([&] { return pane.tmux("capture-pane -p -e -t t").find("48;2;") != std::string::npos; }, 60));
+        pane.tmux("send-keys -t t C-c");
+        pane.expectGivenBack(130);
+        EXPECT_TRUE(pane.showing("velmora: snapshot lost: cannot write /proc/0001")) << pane.screen();
+    }
+}
 
 // A bad setting is refused in one line with status 2 before the terminal is
 // touched: echo and canonical mode, the main screen, the cursor, no mouse
@@ -344,7 +483,16 @@ INSTANTIATE_TEST_SUITE_P(DuringTheTitle, TerminalWayOut,
                          ::testing::Values(WayOut{"CtrlC", "C-c", 0, 130}, WayOut{"Sigint", nullptr, SIGINT, 130},
                                            WayOut{"Sigterm", nullptr, SIGTERM, 143},
                                            WayOut{"Sighup", nullptr, SIGHUP, 129},
-                                           WayOut{"Crash", nullptr, SIGSEGV, crashStatus}),
+                                           WayOut{"Crash", nullptr, SIGSEGV, crashStatus},
+                                           WayOut{"CtrlBackslash", "C-\\\\", 0, 128 + SIGQUIT},
+                                           WayOut{"Sigusr1", nullptr, SIGUSR1, 128 + SIGUSR1},
+                                           WayOut{"Sigusr2", nullptr, SIGUSR2, 128 + SIGUSR2},
+                                           WayOut{"Sigalrm", nullptr, SIGALRM, 128 + SIGALRM},
+                                           WayOut{"Sigpipe", nullptr, SIGPIPE, 128 + SIGPIPE},
+                                           WayOut{"Sigxfsz", nullptr, SIGXFSZ, 128 + SIGXFSZ},
+                                           WayOut{"Sigxcpu", nullptr, SIGXCPU, 128 + SIGXCPU},
+                                           WayOut{"Sigvtalrm", nullptr, SIGVTALRM, 128 + SIGVTALRM},
+                                           WayOut{"Sigprof", nullptr, SIGPROF, 128 + SIGPROF}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

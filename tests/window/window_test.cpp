@@ -325,5 +325,83 @@ TEST_F(WindowTest, SigtermEndsTheExamplesAtOnceWithoutACrashReport) {
         EXPECT_EQ(x->output().find(report), std::string::npos) << x->output();
 }
 
+#ifndef VELMORA_LESSONS
+#define VELMORA_LESSONS ""
+#define VELMORA_LESSONS_TEXT ""
+#endif
+
+// The lesson reader copying an endless file (its topic a link to /dev/zero)
+// never waits for input; the close button and Ctrl+C end it all the same.
+class WayOutOfAnEndlessCopy : public WindowTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(WayOutOfAnEndlessCopy, EndsTheProgram) {
+    if (!*VELMORA_LESSONS) GTEST_SKIP() << "no lessons program";
+    for (const auto& f : std::filesystem::directory_iterator(VELMORA_LESSONS_TEXT))
+        std::filesystem::copy_file(f.path(), std::filesystem::path(dir) / f.path().filename());
+    std::filesystem::remove(std::filesystem::path(dir) / "shad1.dat");
+    std::filesystem::create_symlink("/dev/zero", std::filesystem::path(dir) / "shad1.dat");
+    x->start(VELMORA_LESSONS, dir, {"VELMORA_DISPLAY=window", "VELMORA_SPEED=max"});
+    ASSERT_NE(x->window(), 0u) << x->output();
+    const Screenshot menu = waitForScreen(60, [](const Screenshot& s) { return colouredPixels(s) > 1000; });
+    const Picture pic{window::letterbox(menu.width, menu.height), 640, 480};
+    moveMouse(pic.sx(256), pic.sy(205));  // "Shading"
+    // Held until the menu (after the title) has seen it: it reads the button
+    // as it is held at each frame.
+    run("xdotool mousedown 1");
+    // The reader has the endless file open: it is copying.
+    auto reading = [&] {
+        std::error_code e;
+        for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(x->pid()) + "/fd", e))
+            if (std::filesystem::read_symlink(fd.path(), e) == "/dev/zero") return true;
+        return false;
+    };
+    for (int i = 0; i < 120 && !reading(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    ASSERT_TRUE(reading()) << "the topic was not opened\n" << x->output();
+    run("xdotool mouseup 1");
+    ASSERT_EQ(x->waitForExit(0), -1) << "ended by itself: " << x->output();
+    if (std::string(GetParam()) == "close") x->closeWindow();
+    else x->keys(GetParam());
+    EXPECT_EQ(x->waitForExit(5), 0) << "still copying 5 s later\n" << x->output();
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, WayOutOfAnEndlessCopy, ::testing::Values("close", "ctrl+c"),
+                         [](const auto& info) { return std::string(info.param) == "close" ? "CloseButton" : "CtrlC"; });
+
+// The X server goes away under a running program: it ends within seconds,
+// says why, and fails, wherever it was (animating, waiting at a menu).
+struct ServerGone {
+    const char* name;
+    const char* program;
+    const char* dir;          // "" for the test's own folder
+    bool waitForMenu;         // killed at the menu rather than mid-title
+};
+
+void PrintTo(const ServerGone& g, std::ostream* os) { *os << g.name; }
+
+class XServerGoesAway : public WindowTest, public ::testing::WithParamInterface<ServerGone> {};
+
+TEST_P(XServerGoesAway, TheProgramEndsAtOnceAndFails) {
+    const ServerGone& g = GetParam();
+    if (!*g.program) GTEST_SKIP() << "not built";
+    x->start(g.program, *g.dir ? g.dir : dir, {"VELMORA_DISPLAY=window", "VELMORA_SPEED=max"});
+    ASSERT_NE(x->window(), 0u) << x->output();
+    waitForScreen(60, [&](const Screenshot& s) {
+        return g.waitForMenu ? row(s, 24).find("What is your choice?") != std::string::npos : colouredPixels(s) > 1000;
+    });
+    x->killServer();
+    const int status = x->waitForExit(5);
+    EXPECT_NE(status, -1) << "still running 5 s after the X server went:\n" << x->output();
+    EXPECT_NE(status, 0) << x->output();
+    EXPECT_LT(status, 128) << "died of a signal: " << status << "\n" << x->output();
+    EXPECT_NE(x->output().find("the connection to the X display was lost"), std::string::npos) << x->output();
+}
+
+
+INSTANTIATE_TEST_SUITE_P(Window, XServerGoesAway,
+                         ::testing::Values(ServerGone{"DuringTheTitle", VELMORA_EXAMPLES, "", false},
+                                           ServerGone{"AtTheMenu", VELMORA_EXAMPLES, "", true},
+                                           ServerGone{"InTheLessons", VELMORA_LESSONS, VELMORA_LESSONS_TEXT, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace velmora::xtest

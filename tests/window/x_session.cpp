@@ -162,6 +162,8 @@ XSession::XSession() {
     ::setenv("LC_ALL", "C.UTF-8", 1);
 }
 
+void XSession::killServer() { stop(xvfbPid_, SIGKILL); }
+
 XSession::~XSession() {
     stop(programPid_, SIGKILL);
     if (outputFd_ >= 0) ::close(outputFd_);

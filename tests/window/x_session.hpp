@@ -58,6 +58,7 @@ public:
     // earlier wait found); false on timeout or when the program ended.
     bool waitForOutput(const std::string& text, int seconds);
     const std::string& output() const { return output_; }
+    int pid() const { return programPid_; }
     // The exit status, or -1 if the program is still running after `seconds`.
     int waitForExit(int seconds);
 
@@ -70,6 +71,8 @@ public:
     bool hostPointerShows();
     // Asks the window to close, as a window manager's close button does.
     void closeWindow();
+    // The X server dies (SIGKILL), as when the user's session goes.
+    void killServer();
 
 private:
     void readOutput(int ms);

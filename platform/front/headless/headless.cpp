@@ -11,11 +11,14 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <type_traits>
 
 #include "velmora/fonts/cp437.hpp"
 #include "velmora/pc/front_ends.hpp"
+#include "velmora/pc/lost_output.hpp"
 #include "velmora/pc/machine.hpp"
+#include "velmora/pc/terminal_text.hpp"
 
 namespace velmora {
 
@@ -35,13 +38,24 @@ public:
         if (pending_.size() >= 8192) flush();
     }
     void flush() {
+        // On a terminal, the bytes of a lesson file must not work it (an
+        // ESC sequence would retitle or clear it); in a file or a pipe the
+        // transcript is exact.
+        if (toTerminal_ && !pending_.empty()) pending_ = safeForTerminal(pending_);
         std::size_t done = 0;
         while (!broken_ && done < pending_.size()) {
             ssize_t n = ::write(1, pending_.data() + done, pending_.size() - done);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) {
                 broken_ = true;
-                std::fprintf(stderr, "velmora: standard output is closed; the transcript stops here\n");
+                if (n < 0 && errno == EBADF) {
+                    // Closed on purpose (>&-): nobody wants the transcript.
+                    std::fprintf(stderr, "velmora: standard output is closed; the transcript stops here\n");
+                } else {
+                    noteLostOutput("transcript", std::string("cannot write to standard output: ") +
+                                                     std::strerror(n < 0 ? errno : ENOSPC),
+                                   true);
+                }
                 break;
             }
             done += std::size_t(n);
@@ -53,6 +67,7 @@ public:
 private:
     std::string pending_;
     bool broken_ = false;
+    bool toTerminal_ = ::isatty(1);
 };
 
 class ScriptFront : public FrontEnd {

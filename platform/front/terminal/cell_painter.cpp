@@ -8,36 +8,59 @@ namespace {
 
 void appendNumber(std::string& out, unsigned n) {
     char digits[10];
-    int i = 0;
-    do digits[i++] = char('0' + n % 10);
+    int i = 10;
+    do digits[--i] = char('0' + n % 10);
     while (n /= 10);
-    while (i) out += digits[--i];
+    out.append(digits + i, std::size_t(10 - i));
 }
 
-void appendRgb(std::string& out, std::uint32_t c) {
-    appendNumber(out, c >> 16 & 0xFF);
-    out += ';';
-    appendNumber(out, c >> 8 & 0xFF);
-    out += ';';
-    appendNumber(out, c & 0xFF);
+// Every byte value in decimal, worked out once: a full-screen update
+// appends some ten thousand of them.
+struct DecimalBytes {
+    char text[256][3];
+    std::uint8_t length[256];
+    DecimalBytes() {
+        for (unsigned v = 0; v < 256; ++v) {
+            const unsigned n = v >= 100 ? 3 : v >= 10 ? 2 : 1;
+            length[v] = std::uint8_t(n);
+            for (unsigned i = 0, p = v; i < n; ++i, p /= 10) text[v][n - 1 - i] = char('0' + p % 10);
+        }
+    }
+};
+const DecimalBytes decimal;
+
+// "r;g;b" of 0xRRGGBB at `to`; returns the end.
+char* putRgb(char* to, std::uint32_t c) {
+    for (int shift : {16, 8, 0}) {
+        const unsigned v = c >> shift & 0xFF;
+        for (unsigned i = 0; i < decimal.length[v]; ++i) *to++ = decimal.text[v][i];
+        *to++ = ';';
+    }
+    return to - 1;
 }
 
 void appendUtf8(std::string& out, char32_t c) {
+    char buf[4];
+    std::size_t n;
     if (c < 0x80) {
-        out += char(c);
+        buf[0] = char(c), n = 1;
     } else if (c < 0x800) {
-        out += char(0xC0 | c >> 6);
-        out += char(0x80 | (c & 0x3F));
+        buf[0] = char(0xC0 | c >> 6);
+        buf[1] = char(0x80 | (c & 0x3F));
+        n = 2;
     } else if (c < 0x10000) {
-        out += char(0xE0 | c >> 12);
-        out += char(0x80 | (c >> 6 & 0x3F));
-        out += char(0x80 | (c & 0x3F));
+        buf[0] = char(0xE0 | c >> 12);
+        buf[1] = char(0x80 | (c >> 6 & 0x3F));
+        buf[2] = char(0x80 | (c & 0x3F));
+        n = 3;
     } else {
-        out += char(0xF0 | c >> 18);
-        out += char(0x80 | (c >> 12 & 0x3F));
-        out += char(0x80 | (c >> 6 & 0x3F));
-        out += char(0x80 | (c & 0x3F));
+        buf[0] = char(0xF0 | c >> 18);
+        buf[1] = char(0x80 | (c >> 12 & 0x3F));
+        buf[2] = char(0x80 | (c >> 6 & 0x3F));
+        buf[3] = char(0x80 | (c & 0x3F));
+        n = 4;
     }
+    out.append(buf, n);
 }
 
 }  // namespace
@@ -135,17 +158,22 @@ void CellPainter::draw(const TermCell& cell, std::string& out) {
 void CellPainter::setColours(std::uint32_t fg, std::uint32_t bg, std::string& out) {
     const bool f = fg != fg_, b = bg != bg_;
     if (!f && !b) return;
-    out += "\x1b[";
+    // Put together whole, then appended once: this runs for most cells of a
+    // frame where the colours move.
+    char buf[40];
+    char* p = buf;
+    *p++ = '\x1b', *p++ = '[';
     if (f) {
-        out += "38;2;";
-        appendRgb(out, fg);
+        for (char c : {'3', '8', ';', '2', ';'}) *p++ = c;
+        p = putRgb(p, fg);
     }
-    if (f && b) out += ';';
+    if (f && b) *p++ = ';';
     if (b) {
-        out += "48;2;";
-        appendRgb(out, bg);
+        for (char c : {'4', '8', ';', '2', ';'}) *p++ = c;
+        p = putRgb(p, bg);
     }
-    out += 'm';
+    *p++ = 'm';
+    out.append(buf, std::size_t(p - buf));
     fg_ = fg, bg_ = bg;
 }
 

@@ -12,6 +12,10 @@
 #include <cstring>
 #include <iterator>
 
+#include "velmora/pc/ending_signals.hpp"
+#include "velmora/pc/lost_output.hpp"
+#include "velmora/pc/recording_rescue.hpp"
+
 namespace velmora::terminal {
 
 namespace {
@@ -31,13 +35,11 @@ constexpr char giveBackSequence[] =
     "\x1b[0m\x1b[0 q\x1b[?7h\x1b[?25h"
     "\x1b[?1049l";
 
-// The signals that end a process, which must not leave the terminal raw.
-const int endingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-
 volatile std::sig_atomic_t taken = 0;
+volatile std::sig_atomic_t stopped = 0;  // given back for a stop (Ctrl-Z), to be taken again
 volatile std::sig_atomic_t handlersInstalled = 0;
 volatile std::sig_atomic_t resized = 0;
-struct termios found;
+struct termios found, raw;
 struct sigaction previous[std::size(endingSignals)];
 bool installed[std::size(endingSignals)];
 struct sigaction previousWinch;
@@ -66,6 +68,11 @@ void onEndingSignal(int sig) {
     // signal now does what it would have done without us (die, dump core,
     // or a sanitizer's report).
     giveTerminalBack();
+    sayLostOutputNow();  // on the shell's screen, where it stays
+    // Here too, should another handler have put ours back after that (a
+    // recording's, passing the signal on): raised again, it would come back.
+    for (std::size_t i = 0; i < std::size(endingSignals); ++i)
+        if (endingSignals[i] == sig && installed[i]) ::sigaction(sig, &previous[i], nullptr);
     ::raise(sig);
     errno = e;
 }
@@ -108,6 +115,7 @@ void installHandlers() {
     sigemptyset(&winch.sa_mask);
     winch.sa_flags = SA_RESTART;
     ::sigaction(SIGWINCH, &winch, &previousWinch);
+    installJobControl();
     handlersInstalled = 1;
 }
 
@@ -130,14 +138,16 @@ bool usableTerminal(std::string* whyNot) {
 void takeTerminal() {
     if (taken || ::tcgetattr(0, &found) != 0) return;
     installHandlers();
+    setHostRestore(giveTerminalBack);  // a recording ended by a signal says so on the shell's screen
     taken = 1;
-    struct termios raw = found;
-    // Every key reaches us as it is typed: no echo, no line editing, and no
-    // signals from Ctrl-C (the machine ends the program itself, restoring
-    // the terminal). Output processing stays, so that a message on stderr
+    raw = found;
+    // Every key reaches us as it is typed: no echo, no line editing. Ctrl-C
+    // and Ctrl-Z stay signals, so that they work whatever the program is
+    // doing, even blocked in a read or an open; the handlers give the
+    // terminal back. Output processing stays, so that a message on stderr
     // still starts its lines at the left.
     raw.c_iflag &= ~tcflag_t(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
-    raw.c_lflag &= ~tcflag_t(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    raw.c_lflag &= ~tcflag_t(ECHO | ECHONL | ICANON | IEXTEN);
     raw.c_cflag &= ~tcflag_t(CSIZE | PARENB);
     raw.c_cflag |= CS8;
     raw.c_cc[VMIN] = 1;
@@ -147,6 +157,7 @@ void takeTerminal() {
 }
 
 void giveTerminalBack() {
+    stopped = 0;
     if (taken) {
         taken = 0;
         writeAll(giveBackSequence, sizeof giveBackSequence - 1);
@@ -159,6 +170,7 @@ void giveTerminalBack() {
         for (std::size_t i = 0; i < std::size(endingSignals); ++i)
             if (installed[i]) ::sigaction(endingSignals[i], &previous[i], nullptr);
         ::sigaction(SIGWINCH, &previousWinch, nullptr);
+        removeJobControl();
     }
 }
 
@@ -169,6 +181,26 @@ void terminalSize(int& cols, int& rows) {
     } else {
         cols = 80, rows = 25;
     }
+}
+
+void giveBackForStop() {
+    if (!taken) return;
+    taken = 0;
+    stopped = 1;
+    writeAll(giveBackSequence, sizeof giveBackSequence - 1);
+    ::tcsetattr(0, TCSAFLUSH, &found);
+}
+
+void takeAgainAfterStop() {
+    // Run on after a stop: the shell has had the terminal meanwhile. Taken
+    // again only in the foreground; a job sent on in the background gets it
+    // when it is brought forward (another SIGCONT).
+    if (!(stopped || taken) || ::tcgetpgrp(0) != ::getpgrp()) return;
+    stopped = 0;
+    taken = 1;
+    ::tcsetattr(0, TCSADRAIN, &raw);
+    writeAll(takeSequence, sizeof takeSequence - 1);
+    onResize(SIGWINCH);  // the whole screen is drawn anew, as after a resize
 }
 
 int resizeSignalFd() { return resizePipe[0]; }
@@ -183,6 +215,8 @@ bool takeResize() {
     }
     return true;
 }
+
+bool screenStands() { return taken && !resized; }
 
 void writeTerminal(std::string_view bytes) { writeAll(bytes.data(), bytes.size()); }
 

@@ -12,11 +12,21 @@ namespace velmora::terminal {
 bool usableTerminal(std::string* whyNot);
 
 // Saves the terminal's modes and takes it over; installs the signal
-// handlers that give it back (SIGINT, SIGTERM, SIGHUP, SIGQUIT and the crash
-// signals restore it, then die of the same signal as they would have).
+// handlers that give it back (every signal that ends a process restores it,
+// then dies of the same signal as it would have; Ctrl-Z gives it back for
+// the stop and takes it again on continuing).
 void takeTerminal();
 // Gives the terminal back as it was found. Idempotent and async-signal-safe.
 void giveTerminalBack();
+
+// Async-signal-safe halves of a stop (job_control): the terminal as it was
+// found while the program is stopped; taken again, and the screen to be
+// redrawn (as after a resize), when it continues in the foreground.
+void giveBackForStop();
+void takeAgainAfterStop();
+// The handlers for SIGTSTP and SIGCONT, installed and removed with the others.
+void installJobControl();
+void removeJobControl();
 
 // The terminal's size in cells (80x25 when it will not say).
 void terminalSize(int& cols, int& rows);
@@ -24,6 +34,10 @@ void terminalSize(int& cols, int& rows);
 int resizeSignalFd();
 // True once after each resize; empties the signal's pipe.
 bool takeResize();
+// True while the terminal is ours and no resize has come since takeResize():
+// what is left of a frame begun before then is for a screen that is gone.
+// Async-signal-safe to change, cheap to ask.
+bool screenStands();
 
 // Writes all of `bytes` to the terminal (standard output).
 void writeTerminal(std::string_view bytes);

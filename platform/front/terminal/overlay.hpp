@@ -11,13 +11,18 @@
 #include <vector>
 
 #include "cell_painter.hpp"
+#include "velmora/pc/terminal_text.hpp"
 #include "velmora/present/teaching_aids.hpp"
 
 namespace velmora::terminal {
 
 // One line of UTF-8 text in `row` from column `left`, at most `width` cells.
-inline void drawLine(std::vector<TermCell>& cells, int cols, int row, int left, int width, std::string_view utf8,
+inline void drawLine(std::vector<TermCell>& cells, int cols, int row, int left, int width, std::string_view text,
                      std::uint32_t ink, std::uint32_t paper) {
+    // Folder names and messages come from outside: no control byte of theirs
+    // may reach the terminal as one.
+    const std::string shown = safeForTerminal(text);
+    const std::string_view utf8 = shown;
     TermCell* at = &cells[std::size_t(row) * cols];
     for (int c = left; c < left + width && c < cols; ++c) at[c] = solidCell(paper);
     int c = left;

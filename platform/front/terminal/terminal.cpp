@@ -8,7 +8,10 @@
 // graphics modes as half-block pixels in 24-bit colour, 4:3, as large as the
 // terminal allows, redrawn on resize. Each frame sends only the cells that
 // changed (cell_painter), and nothing at all while the picture stands still,
-// so a program waiting at a key costs next to no CPU.
+// so a program waiting at a key costs next to no CPU. A terminal slower than
+// the frames never holds the machine back: frames go out while it runs on,
+// and those that come while one is still going out are dropped
+// (terminal_writer).
 // Input: keys and their escape sequences become PC key codes
 // (input_decoder); the mouse, through SGR mouse reports, drives the mouse
 // driver in the current mode's pixels. Ctrl-C ends the program (status 130).
@@ -18,15 +21,18 @@
 // the middle (overlay). A hint says how to open the help for the first
 // seconds of a run.
 // The terminal is given back as it was found on every way out: the end,
-// exit(), Ctrl-C, SIGINT, SIGTERM, SIGHUP, SIGQUIT and crashes
-// (host_terminal).
+// exit(), Ctrl-C, every signal that ends a process, crashes (host_terminal);
+// and for the time of a stop: Ctrl-Z gives it back, fg takes it again and
+// draws the whole screen anew (job_control).
 // Cannot: show every pixel of a mode unless the terminal is large (320x200
 // needs 320x120 cells; smaller, each dot is the average of the pixels it
 // covers); show the text screen in fewer than 80x25 cells (it says so
 // instead); tell modified keys apart (Ctrl-Up is Up, Alt-x is Esc then x) or
-// give the PC's Alt codes; suspend on Ctrl-Z (the program gets code 26);
-// blink text; show glyphs of which the terminal's font takes two cells.
+// give the PC's Alt codes; give the program Ctrl-C, Ctrl-Z or Ctrl-\ as
+// keys (they stay the shell's signals); blink text; show glyphs of which the
+// terminal's font takes two cells.
 #include <poll.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -39,8 +45,10 @@
 #include "picture.hpp"
 #include "deliver.hpp"
 #include "overlay.hpp"
+#include "terminal_writer.hpp"
 #include "velmora/pc/front_ends.hpp"
 #include "velmora/pc/machine.hpp"
+#include "velmora/pc/pacing_report.hpp"
 
 namespace velmora {
 
@@ -62,20 +70,27 @@ public:
         takeTerminal();
         terminalSize(cols_, rows_);
         painter_.reset(cols_, rows_);
+        writer_.openTerminal();
         aids_.report = [](const std::string&) {};  // the status line says it; standard error is this screen
         aids_.notice(startHint(), Clock::now());
     }
 
     void present(Machine& m) override {
         if (takeResize() || resizeSeen_) {
-            // Even at the same size, the terminal may have reflowed what it held.
+            // Even at the same size, the terminal may have reflowed what it
+            // held; and the frame still going out, if any, is cut short.
             resizeSeen_ = false;
+            writer_.drop();
             terminalSize(cols_, rows_);
             painter_.reset(cols_, rows_);
             state_.forget();
         }
+        // While the terminal still takes the last frame, this one is dropped
+        // and the machine runs on; the next frame drawn shows the newest
+        // picture, as the change is only taken in below.
+        writer_.flush();
+        if (writer_.busy()) return;
         const auto start = Clock::now();
-        if (start < restUntil_) return;
         // The status line can change (a step, a notice running out) while the
         // picture stands still, and the other way round.
         const bool pictureChanged = state_.changed(m);
@@ -89,32 +104,46 @@ public:
         drawOverlay(cells_, cols_, rows_, overlay_, status_, cursor_);
         out_.clear();
         painter_.paint(cells_, cursor_, out_);
-        writeTerminal(out_);
-        // A terminal that takes longer to draw than the frames last would
-        // hold the program back: leave it as long again before the next.
-        const auto took = Clock::now() - start;
-        restUntil_ = took > std::chrono::milliseconds(2) ? Clock::now() + took : Clock::time_point{};
+        if (out_.empty()) return;
+        writer_.send(out_);
+        PacingReport::get().frameDrawn(out_.size());
     }
 
     void pump(Machine& m) override {
         pollfd in{0, POLLIN, 0};
         while (!inputGone_ && ::poll(&in, 1, 0) > 0) readInput(m);
         escapeExpired(m);
+        writer_.flush();
     }
 
     void sleepUntil(Machine& m, RealTime until) override {
-        // poll() sleeps in the kernel until a key, a resize or the deadline:
+        // ppoll() sleeps in the kernel until a key, a resize or the deadline:
         // time passing costs no CPU.
         while (true) {
             const auto now = Clock::now();
             if (now >= until) break;
             auto wake = until;
             if (decoder_.holding() && lastInput_ + escapeWait < wake) wake = lastInput_ + escapeWait;
-            const int ms = int(std::chrono::ceil<std::chrono::milliseconds>(wake - now).count());
-            pollfd fds[2] = {{inputGone_ ? -1 : 0, POLLIN, 0}, {resizeSignalFd(), POLLIN, 0}};
-            if (::poll(fds, 2, ms > 0 ? ms : 0) > 0) {
+            // And, while a frame is still going out, until the terminal has
+            // room, once the room has had a moment to add up.
+            int out = writer_.waitFd();
+            const auto gathered = writer_.lastWrite() + TerminalWriter::gatherRoom;
+            if (out >= 0 && now < gathered) {
+                out = -1;
+                if (gathered < wake) wake = gathered;
+            }
+            // To the nanosecond: a timeout rounded up to the millisecond
+            // would start every frame up to a millisecond late.
+            const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(wake - now).count();
+            const timespec timeout{time_t(ns / 1000000000), long(ns % 1000000000)};
+            pollfd fds[3] = {{inputGone_ ? -1 : 0, POLLIN, 0}, {resizeSignalFd(), POLLIN, 0}, {out, POLLOUT, 0}};
+            if (::ppoll(fds, 3, &timeout, nullptr) > 0) {
                 if (fds[0].revents) readInput(m);
-                if (fds[1].revents && takeResize()) resizeSeen_ = true;
+                if (fds[1].revents && takeResize()) {
+                    resizeSeen_ = true;
+                    writer_.drop();  // for the old screen: the next frame is drawn whole
+                }
+                if (fds[2].revents) writer_.flush();
             }
             escapeExpired(m);
         }
@@ -122,7 +151,10 @@ public:
 
     bool awaitInput(Machine& m) override { return !inputGone_ && FrontEnd::awaitInput(m); }
     bool inputEnded(const Machine&) const override { return inputGone_; }
-    void close(Machine&) override { giveTerminalBack(); }
+    void close(Machine&) override {
+        writer_.close();
+        giveTerminalBack();
+    }
 
 private:
     void readInput(Machine& m) {
@@ -151,13 +183,16 @@ private:
         const Layout layout = layoutFor(m.mode(), cols_, rows_);
         for (const InputEvent& e : events_) {
             if (!deliver(e, m, layout, aids_, Clock::now())) {
+                writer_.close(0);  // no one waits for the rest of a frame on the way out
                 giveTerminalBack();
                 std::exit(130);  // as a shell reports a program ended by Ctrl-C
             }
         }
         if (m.recording() != wasRecording) {
             // The machine said so on standard error, which is this terminal:
-            // the screen is no longer what the painter thinks it shows.
+            // the screen is no longer what the painter thinks it shows, and
+            // the rest of a frame still going out would be drawn at random.
+            writer_.drop();
             painter_.reset(cols_, rows_);
             state_.forget();
         }
@@ -174,7 +209,7 @@ private:
     std::string status_;  // the status line as last drawn
     Overlay overlay_;     // and the rest of the overlay
     std::string out_;
-    Clock::time_point restUntil_{};
+    TerminalWriter writer_;
     InputDecoder decoder_;
     std::vector<InputEvent> events_;
     Clock::time_point lastInput_{};

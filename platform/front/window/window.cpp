@@ -29,6 +29,7 @@
 #include "blit.hpp"
 #include "keys.hpp"
 #include "overlay.hpp"
+#include "x_connection.hpp"
 #include "velmora/fonts/cp437.hpp"
 #include "velmora/pc/front_ends.hpp"
 #include "velmora/pc/machine.hpp"
@@ -243,7 +244,7 @@ private:
     // then reads the error back and Xlib's handler ends the process with
     // status 1. Ending the process closes both connections without a word.
     void release() {
-        if (window_) SDL_DestroyWindow(window_);
+        if (window_ && !window::xConnectionLost()) SDL_DestroyWindow(window_);
         window_ = nullptr;
         blit_.release();
     }
@@ -308,6 +309,7 @@ std::unique_ptr<FrontEnd> makeWindow(std::string* whyNot) {
     SDL_Window* window = SDL_CreateWindow("Velmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                           SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) return fail("cannot open a window");
+    if (std::strcmp(driver, "x11") == 0) window::watchXConnection();
     SDL_SetWindowMinimumSize(window, 320, 240);
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (!surface) {

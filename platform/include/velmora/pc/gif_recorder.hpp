@@ -11,8 +11,14 @@
 // - only what changed is stored: each frame is the box around the changed
 //   pixels, unchanged ones inside it transparent, with its own colours, so
 //   palette animation shows;
-// - a recording in which no frame was shown leaves no file.
+// - a recording in which no frame was shown leaves no file, nor does one
+//   that could not be written whole;
+// - the file always ends at a frame's end or is being written up to the next
+//   one: a signal that ends the program cuts it back there and closes it
+//   (recording_rescue).
 #pragma once
+
+#include <sys/types.h>
 
 #include <cstdint>
 #include <memory>
@@ -29,8 +35,8 @@ class GifRecorder {
 public:
     static constexpr int minimumDelay = 2;  // hundredths of a second
 
-    // Creates `path` (says why not in `error`); nothing is written until the
-    // first picture.
+    // Creates `path`, never through a symbolic link (says why not in
+    // `error`); nothing is written until the first picture.
     static std::unique_ptr<GifRecorder> open(const std::string& path, std::string* error);
     ~GifRecorder();
     GifRecorder(const GifRecorder&) = delete;
@@ -45,10 +51,13 @@ public:
     void frame(const Machine& m, std::int64_t t);
 
     // Writes the last frame to last until `t` and closes the file; with no
-    // frame at all, removes it. False when writing failed.
+    // frame at all, removes it. False when writing failed, and then the file
+    // is removed.
     bool close(std::int64_t t);
     const std::string& path() const { return path_; }
     int framesWritten() const { return written_; }
+    // Why writing failed, in words ("" if nothing said).
+    const std::string& error() const { return error_; }
     int width() const { return width_; }  // 0 until the first picture
     int height() const { return height_; }
 
@@ -62,10 +71,15 @@ private:
     bool writeHeader();
     void fit(int pictureWidth);  // chooses, or grows, the picture size
     bool promote();              // to 640x480, the frames written so far included
+    bool writeOut();             // what giflib has given so far, to the file
+    bool fail(int errorNumber);  // notes why (errno) and that writing failed
     std::int64_t hundredths(std::int64_t t) const { return (t - start_ + 5'000'000) / 10'000'000; }
 
     void* gif_ = nullptr;
-    std::string path_;
+    int fd_ = -1;         // the file; giflib writes into buffer_
+    std::string buffer_;  // giflib's output not yet in the file
+    off_t bytesOut_ = 0;  // in the file: whole frames, the header first
+    std::string path_, error_;
     int width_ = 0, height_ = 0;
     IndexedImage screen_;  // the machine's screen picture, kept between frames
     Canvas latest_;   // the newest picture

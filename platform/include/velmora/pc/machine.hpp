@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <functional>
@@ -159,8 +160,8 @@ public:
     // frames from `fromNs` to `toNs` of machine time.
     bool startRecording(const std::string& path, std::string* error = nullptr, std::int64_t fromNs = 0,
                         std::int64_t toNs = INT64_MAX);
-    // The frames written; 0 when none was shown (and no file was left) or
-    // writing failed.
+    // The frames written; 0 when none was shown (and no file was left); -1
+    // when writing failed (the file is removed, and the loss said at the end).
     int stopRecording();
     bool recording() const { return gif_ != nullptr; }
     // Told when a recording ends (by the span, stopRecording or the end of the run).
@@ -169,6 +170,9 @@ public:
     // Told of each milestone once, the first time it is passed.
     std::function<void(Machine&, Milestone)> onMilestone;
     void passed(Milestone milestone);
+    // Told as each frame of a real-time front end begins, how long after its
+    // wall-clock moment (VELMORA_TIMING's pacing); unset, nothing is timed.
+    std::function<void(std::chrono::nanoseconds late)> onFrameBegan;
     [[noreturn]] void endOfInput();
     void shutdown();  // restores the host display; idempotent
 
@@ -213,6 +217,7 @@ private:
     bool shutDown_ = false;
     bool firstNumberRead_ = false;
     GraphicsLibraryState graphics_;
+    std::size_t consoleSincePump_ = 0;  // characters written since input was last looked at
 };
 
 }  // namespace velmora

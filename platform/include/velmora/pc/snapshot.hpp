@@ -16,11 +16,12 @@ class Machine;
 // The text screen: 25 rows of CP437 as UTF-8, trailing blanks removed.
 std::string screenText(const Machine& m);
 
+// Written complete or not at all; a link at `path` is replaced, not followed.
 bool writePng(const std::string& path, const IndexedImage& image, std::string* error = nullptr);
 bool readPng(const std::string& path, IndexedImage& image, std::string* error = nullptr);
 
-// Writes snapshot number n into dir. Failures are reported once on standard
-// error; the program goes on.
+// Writes snapshot number n into dir. A failure is noted as lost output (said
+// at the end, and the run fails); the program goes on.
 void writeSnapshot(const Machine& m, const std::string& dir, int n);
 // Writes the snapshot files for `stem` ("dir/0001"); returns the PNG's path.
 bool writeScreenFiles(const Machine& m, const std::string& stem, std::string* error);

@@ -1,0 +1,173 @@
+#!/usr/bin/env bash
+# The table of figures, as markdown: each measure min/median/max over
+# FIGURES_RUNS runs (5 unless told), for the window (Xvfb at 1280x1024) and
+# the terminal (tmux at 120x40):
+#   ./bench/figures.sh [build folder] > figures.md
+# CPU is CPU time (all threads, from the scheduler's nanosecond account) over
+# wall time, so another load on the machine slows the figures less than it
+# would wall-clock ones. A front end that is not built or has no server here
+# shows "–". Takes about 5 minutes per front end at 5 runs.
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$root/build}" && pwd)
+runs=${FIGURES_RUNS:-5}
+examples=$build/examples/examples
+lessons=$build/lessons/lessons
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# ---- measuring ----
+
+cpu_ns() {  # pid... -> CPU nanoseconds of all their threads so far
+  local total=0 pid f t
+  for pid in "$@"; do
+    for f in /proc/"$pid"/task/*/schedstat; do
+      read -r t _ <"$f" 2>/dev/null && total=$((total + t))
+    done
+  done
+  echo $total
+}
+
+cpu_share() {  # seconds pid [pid2] -> percent of one core of each over the next `seconds`
+  local s=$1 a b a2=0 b2=0 t0 t1
+  a=$(cpu_ns "$2"); [[ -n ${3:-} ]] && a2=$(cpu_ns "$3"); t0=$(date +%s%N)
+  sleep "$s"
+  b=$(cpu_ns "$2"); [[ -n ${3:-} ]] && b2=$(cpu_ns "$3"); t1=$(date +%s%N)
+  awk -v a="$a" -v b="$b" -v a2="$a2" -v b2="$b2" -v two="${3:-}" -v w=$((t1 - t0)) \
+    'BEGIN { printf "%.2f", 100 * (b - a) / w; if (two != "") printf " %.2f", 100 * (b2 - a2) / w }'
+}
+
+wait_for() {  # file text seconds: until the file holds the text
+  local i
+  for ((i = 0; i < $3 * 10; ++i)); do
+    grep -q "$2" "$1" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# From VELMORA_TIMING's report on standard error: start rms worst drawn frames KB-a-drawn-frame.
+timing_of() {
+  awk '/first frame/ { for (i = 1; i <= NF; ++i) if ($i == "frame") s = $(i + 1) }
+       /frames began/ { for (i = 1; i <= NF; ++i) { if ($i == "frames") n = $(i - 1); if ($i == "rms") r = $(i - 2);
+                                                   if ($i == "worst") w = $(i + 1); if ($i ~ /^drawn/) d = $(i - 1); if ($i == "KB") k = $(i - 1) } }
+       END { printf "%s %s %s %s %s %s", s ? s : "-", r ? r : "-", w ? w : "-", d ? d : "-", n ? n : "-", k ? k : "-" }' "$1"
+}
+
+# ---- one run in each front end ----
+# Prints: title_cpu server_cpu menu_cpu key_cpu lessons_cpu start rms worst drawn frames kb
+
+window_run() {
+  local n=$((90 + $1)) err=$work/window-$1.err xvfb pid win title server menu key less
+  Xvfb :$n -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 & xvfb=$!
+  for ((i = 0; i < 50; ++i)); do [[ -S /tmp/.X11-unix/X$n ]] && break; sleep 0.1; done
+  export DISPLAY=:$n
+  VELMORA_TIMING=1 VELMORA_DISPLAY=window "$examples" >/dev/null 2>"$err" & pid=$!
+  sleep 2
+  read -r title server < <(cpu_share 20 $pid $xvfb)
+  wait_for "$err" "first number read" 30
+  sleep 2
+  menu=$(cpu_share 10 $pid)
+  win=$(xdotool search --name Velmora 2>/dev/null | head -n 1)
+  [[ -n $win ]] && xdotool windowfocus "$win" 2>/dev/null
+  xdotool type 1; xdotool key Return; sleep 1; xdotool key space; sleep 2
+  key=$(cpu_share 10 $pid)
+  kill $pid; wait $pid 2>/dev/null
+  VELMORA_DISPLAY=window "$lessons" >/dev/null 2>&1 & pid=$!
+  sleep 3
+  less=$(cpu_share 10 $pid)
+  kill $pid; wait $pid 2>/dev/null
+  kill $xvfb; wait $xvfb 2>/dev/null
+  unset DISPLAY
+  echo "$title $server $menu $key $less $(timing_of "$err")"
+}
+
+terminal_run() {
+  local sock=velmora-figures-$$-$1 err=$work/terminal-$1.err server_pid pid title server menu key less
+  local tm=(tmux -L "$sock" -f /dev/null)
+  "${tm[@]}" new-session -d -x 120 -y 40 \
+    "exec env VELMORA_TIMING=1 VELMORA_DISPLAY=terminal '$examples' 2>'$err'"
+  server_pid=$("${tm[@]}" display -p '#{pid}')
+  pid=$("${tm[@]}" display -p '#{pane_pid}')
+  sleep 2
+  read -r title server < <(cpu_share 20 $pid "$server_pid")
+  wait_for "$err" "first number read" 30
+  sleep 2
+  menu=$(cpu_share 10 $pid)
+  "${tm[@]}" send-keys 1 Enter; sleep 1; "${tm[@]}" send-keys Space; sleep 2
+  key=$(cpu_share 10 $pid)
+  "${tm[@]}" respawn-pane -k "exec env VELMORA_DISPLAY=terminal '$lessons'"
+  pid=$("${tm[@]}" display -p '#{pane_pid}')
+  sleep 3
+  less=$(cpu_share 10 $pid)
+  "${tm[@]}" kill-server
+  echo "$title $server $menu $key $less $(timing_of "$err")"
+}
+
+# ---- the table ----
+
+stats() {  # column format: min/median/max of that column over the runs
+  awk -v c="$2" -v f="$3" '$c != "-" { v[n++] = $c }
+    END { if (!n) { printf "–"; exit }
+          for (i = 0; i < n; ++i) for (j = i + 1; j < n; ++j) if (v[j] < v[i]) { t = v[i]; v[i] = v[j]; v[j] = t }
+          printf f "/" f "/" f, v[0], (n % 2 ? v[int(n / 2)] : (v[n / 2 - 1] + v[n / 2]) / 2), v[n - 1] }' "$1"
+}
+median() {
+  awk -v c="$2" -v f="$3" '$c != "-" { v[n++] = $c }
+    END { if (!n) { printf "–"; exit }
+          for (i = 0; i < n; ++i) for (j = i + 1; j < n; ++j) if (v[j] < v[i]) { t = v[i]; v[i] = v[j]; v[j] = t }
+          printf f, (n % 2 ? v[int(n / 2)] : (v[n / 2 - 1] + v[n / 2]) / 2) }' "$1"
+}
+
+# Google Benchmark's repetitions as min/median/max of CPU time in ms, or of a counter.
+bench_stats() {  # binary filter [counter] [scale]
+  [[ -x $1 ]] || { printf "–"; return; }
+  "$1" --benchmark_filter="$2" --benchmark_repetitions="$runs" --benchmark_out="$work/bench.json" \
+    --benchmark_out_format=json >/dev/null 2>&1; python3 -c '
+import json, statistics, sys
+field, scale = sys.argv[1], float(sys.argv[2])
+runs = [b for b in json.load(sys.stdin)["benchmarks"] if b.get("run_type") == "iteration"]
+unit = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
+v = sorted((b[field] * (unit[b["time_unit"]] if field == "cpu_time" else 1)) * scale for b in runs)
+print(f"{v[0]:.2f}/{statistics.median(v):.2f}/{v[-1]:.2f}", end="")' "${3:-cpu_time}" "${4:-1}" <"$work/bench.json"
+}
+
+kit_ratios() {
+  [[ -x $build/bench/bench_kit_pixels ]] || { printf "–"; return; }
+  "$build/bench/bench_kit_pixels" --benchmark_repetitions="$runs" --benchmark_out="$work/bench.json" \
+    --benchmark_out_format=json >/dev/null 2>&1; python3 -c '
+import json, statistics, sys
+rates = {}
+for b in json.load(sys.stdin)["benchmarks"]:
+    if b.get("run_type") == "iteration" and "items_per_second" in b:
+        rates.setdefault(b["run_name"], []).append(b["items_per_second"])
+plain = statistics.median(rates.pop("PlainStores", [0])) or 1
+print(", ".join(f"{n} {statistics.median(v) / plain:.2f}" for n, v in rates.items()), end="")' <"$work/bench.json"
+}
+
+window=$work/window.txt terminal=$work/terminal.txt
+: >"$window"; : >"$terminal"
+for ((r = 1; r <= runs; ++r)); do
+  if [[ -x $examples ]] && command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
+    window_run $r >>"$window" &
+  fi
+  if [[ -x $examples ]] && command -v tmux >/dev/null; then
+    terminal_run $r >>"$terminal" &
+  fi
+  wait
+done
+[[ -n ${FIGURES_KEEP:-} ]] && cp "$window" "$terminal" "$FIGURES_KEEP"/
+
+echo "Figures of ${FIGURES_LABEL:-the programs in $build (source at $(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo "?"))}, $runs runs (min/median/max), $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg) at the end:"
+echo
+echo "| measure | goal | window | terminal |"
+echo "|---|---|---|---|"
+echo "| CPU waiting at the examples menu | < 0.5% | $(stats "$window" 3 %.2f)% | $(stats "$terminal" 3 %.2f)% |"
+echo "| CPU waiting at a key over a 320x200 picture | < 0.5% | $(stats "$window" 4 %.2f)% | $(stats "$terminal" 4 %.2f)% |"
+echo "| CPU waiting at the lessons menu | < 0.5% | $(stats "$window" 5 %.2f)% | $(stats "$terminal" 5 %.2f)% |"
+echo "| CPU during the title, program + display server | < 5% together | $(stats "$window" 1 %.1f)% + Xvfb $(median "$window" 2 %.1f)% | $(stats "$terminal" 1 %.1f)% + tmux $(median "$terminal" 2 %.1f)% |"
+echo "| retrace jitter over the title | < 0.2 ms rms, worst < 2 ms | $(stats "$window" 7 %.2f) ms rms, worst $(stats "$window" 8 %.1f) ms | $(stats "$terminal" 7 %.2f) ms rms, worst $(stats "$terminal" 8 %.1f) ms |"
+echo "| title frames drawn, of $(median "$terminal" 10 %d) | all | – | $(stats "$terminal" 9 %d), $(median "$terminal" 11 %.0f) KB each |"
+echo "| presenting one frame (CPU) | < 0.7 ms | $(bench_stats "$build/bench/bench_window_frame" 'composeAndScale<.*Mode13h>/1280/960') ms at 1280x960 | $(bench_stats "$build/bench/bench_terminal_frame" '^PaletteRotates$') ms, $(bench_stats "$build/bench/bench_terminal_frame" '^PaletteRotates$' bytes 0.001) KB a frame at 160x50 |"
+echo "| start to first frame | < 50 ms | $(stats "$window" 6 %.0f) ms | $(stats "$terminal" 6 %.0f) ms |"
+echo "| kit routines against plain byte stores | ≥ 0.9 | $(kit_ratios) | – |"
