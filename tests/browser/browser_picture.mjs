@@ -13,11 +13,13 @@ const { server, origin } = await serve({ '/': site });
 const page = await browser.newPage();
 await page.setViewport({ width: 900, height: 760 });
 await page.goto(`${origin}/lessons.html`);
+// The 640x480 mode, then the menu drawn in it, then the pointer over a topic.
 await page.waitForFunction(() => document.getElementById('screen').height === 480);
+await page.waitForFunction(() => window.velmoraStats.rgbaUploads >= 2);
 const box = await (await page.$('#screen')).boundingBox();
-await page.mouse.move(box.x + (box.width * 230) / 640, box.y + (box.height * 205) / 480);
 const uploads = await page.evaluate(() => window.velmoraStats.rgbaUploads);
-await page.waitForFunction((n) => window.velmoraStats.rgbaUploads > n + 1, {}, uploads);
+await page.mouse.move(box.x + (box.width * 230) / 640, box.y + (box.height * 205) / 480);
+await page.waitForFunction((n) => window.velmoraStats.rgbaUploads > n, {}, uploads);
 await page.screenshot({ path: picture });
 console.log(picture);
 server.close();

@@ -136,7 +136,7 @@ public:
 
     void present(Machine& m) override {
         draw(m);
-        showOverlay(m);
+        if (!scripted_) showOverlay(m);  // a scripted run has no aids to show
         if (scripted_ && Clock::now() - lastYield_ > scriptedYieldInterval) {
             velmora_page_wait(0);
             lastYield_ = Clock::now();
@@ -289,30 +289,39 @@ private:
         const bool cursorOn = blinking && m.framesShown() / cursorHalfPeriod % 2 == 0;
         // The picture as the shared screen picture makes it, once it changed
         // (in the text mode, also when the cursor blinks).
-        const bool blinked = m.mode() == VideoMode::Text80x25 && cursorOn != cursorShown_;
-        if (!changes_.changed(m) && !blinked && drawn_) return;
-        drawn_ = true;
-        cursorShown_ = cursorOn;
-        if (m.mode() == VideoMode::Mode13h && !pointer) drawIndexed(m);
-        else drawComposed(m, cursorOn);
+        if (m.mode() == VideoMode::Mode13h && !pointer) {
+            // Mode 13h goes as indices and colours, each only when it changed
+            // (a palette rotation sends 768 bytes): it tells them apart itself.
+            changes_.forget();
+            if (!drawIndexed(m)) return;
+        } else {
+            const bool blinked = m.mode() == VideoMode::Text80x25 && cursorOn != cursorShown_;
+            if (!changes_.changed(m) && !blinked && !showingIndexed_) return;
+            cursorShown_ = cursorOn;
+            drawComposed(m, cursorOn);
+        }
         mirrorText(m);
     }
 
-    // Only what changed goes to the page: the indices, the palette, or both.
-    void drawIndexed(const Machine& m) {
-        screenImage(m, image_);
-        std::array<std::uint8_t, 768> palette;
-        for (int i = 0; i < 256; ++i)
-            for (int k = 0; k < 3; ++k) palette[3 * i + k] = image_.palette[i][k];
+    // Only what changed goes to the page: the indices, the palette, or both;
+    // false when nothing did. Compared in the machine's own memory and
+    // registers, which costs far less than making the picture; what is sent
+    // is the screen picture's.
+    bool drawIndexed(const Machine& m) {
         const bool fresh = !showingIndexed_;
-        const bool indicesChanged = fresh || std::memcmp(image_.pixels.data(), indices_.data(), indices_.size()) != 0;
-        const bool paletteChanged = fresh || palette != palette_;
-        if (indicesChanged) std::memcpy(indices_.data(), image_.pixels.data(), indices_.size());
-        if (paletteChanged) palette_ = palette;
-        if (indicesChanged || paletteChanged)
-            velmora_page_show_indexed(indicesChanged ? indices_.data() : nullptr,
-                                      paletteChanged ? palette_.data() : nullptr);
+        const bool indicesChanged =
+            fresh || std::memcmp(m.displayMemory().data(), indices_.data(), indices_.size()) != 0;
+        const bool paletteChanged =
+            fresh || std::memcmp(m.registers().all().data(), registersShown_.data(), sizeof registersShown_) != 0;
+        if (!indicesChanged && !paletteChanged) return false;
+        std::memcpy(registersShown_.data(), m.registers().all().data(), sizeof registersShown_);
+        screenImage(m, image_);
+        std::memcpy(indices_.data(), image_.pixels.data(), indices_.size());
+        for (int i = 0; i < 256; ++i)
+            for (int k = 0; k < 3; ++k) palette_[3 * i + k] = image_.palette[i][k];
+        velmora_page_show_indexed(indicesChanged ? indices_.data() : nullptr, paletteChanged ? palette_.data() : nullptr);
         showingIndexed_ = true;
+        return true;
     }
 
     void drawComposed(const Machine& m, bool cursorOn) {
@@ -379,7 +388,8 @@ private:
     window::MagnifierView magnifierView_{};
     std::vector<std::uint8_t> magnifierRgba_;
     ScreenChanges changes_;
-    bool drawn_ = false, cursorShown_ = false;
+    bool cursorShown_ = false;
+    std::array<Rgb6, 256> registersShown_{};
     bool showingIndexed_ = false;
     IndexedImage image_;
     std::array<std::uint8_t, 64000> indices_{};
