@@ -1,5 +1,6 @@
 #include "velmora/present/settings.hpp"
 #include "velmora/pc/optional_parts.hpp"
+#include "velmora/present/shots_folder.hpp"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -142,6 +143,16 @@ bool readSettings(const SettingLookup& lookup, Settings& s, std::string& error) 
         }
         if (!snapshotFolder(dir, error)) return false;
         s.snapshotDir = dir;
+    }
+    {
+        // The lesson launcher starts the browser inside its lessons; the
+        // folder the user started it in is the current folder for this.
+        std::error_code ignored;
+        const char* launchedFrom = get("VELMORA_LAUNCHED_FROM");
+        const std::filesystem::path current = launchedFrom ? launchedFrom : std::filesystem::current_path(ignored);
+        std::filesystem::path shots;
+        if (!shotsFolder(lookup, current, shots, error)) return false;
+        s.shotsDir = std::filesystem::absolute(shots, ignored).lexically_normal().string();
     }
     if (const char* path = get("VELMORA_RECORD")) {
         if (!recordingBuilt()) {

@@ -21,8 +21,9 @@ constexpr std::array<KeyBinding, 10> bindings{{
     {ExtendedKey::F6, StepPixel, "F6", "step one pixel write (pauses first)"},
     {ExtendedKey::F7, StepFrame, "F7", "step one frame (pauses first)"},
     {ExtendedKey::F8, FastForward, "F8", "fast-forward to the next key wait"},
-    {ExtendedKey::PageDown, Slower, "PgDn", "slower (half the pixels a frame)"},
-    {ExtendedKey::PageUp, Faster, "PgUp", "faster (twice the pixels a frame)"},
+    // Not Page Up / Down: a student paging a text presses those for the program.
+    {ExtendedKey::F11, Slower, "F11", "slower (half the pixels a frame)"},
+    {ExtendedKey::F12, Faster, "F12", "faster (twice the pixels a frame)"},
     {ExtendedKey::F3, Magnifier, "F3", "magnifier and inspector on / off"},
     {ExtendedKey::F4, Screenshot, "F4", "screenshot (velmora-NNNN.png)"},
     {ExtendedKey::F9, Record, "F9", "record start / stop (velmora-NNNN.gif)"},
@@ -131,7 +132,13 @@ void TeachingAids::press(Command command, Machine& m, Clock::time_point now) {
     }
 }
 
-std::filesystem::path TeachingAids::nextFreePath(std::initializer_list<const char*> extensions) const {
+std::filesystem::path TeachingAids::folderFor(const Machine& m) const {
+    if (!folder_.empty()) return folder_;
+    return m.options().shotsDir.empty() ? std::filesystem::path(".") : std::filesystem::path(m.options().shotsDir);
+}
+
+std::filesystem::path TeachingAids::nextFreePath(const std::filesystem::path& folder,
+                                                 std::initializer_list<const char*> extensions) {
     for (int n = 1; n <= 9999; ++n) {
         char name[32];
         std::snprintf(name, sizeof name, "velmora-%04d", n);
@@ -139,8 +146,8 @@ std::filesystem::path TeachingAids::nextFreePath(std::initializer_list<const cha
         std::error_code ignored;
         // A link, dangling or not, is a name taken.
         for (const char* e : extensions)
-            taken = taken || std::filesystem::exists(std::filesystem::symlink_status(folder_ / (name + std::string(e)), ignored));
-        if (!taken) return folder_ / name;
+            taken = taken || std::filesystem::exists(std::filesystem::symlink_status(folder / (name + std::string(e)), ignored));
+        if (!taken) return folder / name;
     }
     return {};
 }
@@ -150,12 +157,14 @@ std::filesystem::path TeachingAids::nextFreePath(std::initializer_list<const cha
 void TeachingAids::screenshot(const Machine& m, Clock::time_point now) {
     std::string error;
     const bool text = m.mode() == VideoMode::Text80x25;
+    const std::string folder = folderFor(m).string();
     const std::filesystem::path stem =
-        text ? takeFreeName(folder_.string(), {".png", ".txt"}, &error) : takeFreeName(folder_.string(), {".png"}, &error);
+        text ? takeFreeName(folder, {".png", ".txt"}, &error) : takeFreeName(folder, {".png"}, &error);
     if (!stem.empty() && writeScreenFiles(m, stem.string(), &error)) {
         std::error_code ignored;
-        report("screenshot written to " + std::filesystem::absolute(stem, ignored).lexically_normal().string() + ".png");
-        notice("screenshot " + stem.filename().string() + ".png", now);
+        const std::filesystem::path path = std::filesystem::absolute(stem.string() + ".png", ignored).lexically_normal();
+        report("screenshot written to " + path.string());
+        notice("screenshot " + path.filename().string() + " in " + path.parent_path().string(), now);
         return;
     }
     if (!stem.empty()) {
@@ -182,7 +191,7 @@ void TeachingAids::record(Machine& m, Clock::time_point now) {
         return;
     }
     std::string error;
-    const std::filesystem::path stem = takeFreeName(folder_.string(), {".gif"}, &error);
+    const std::filesystem::path stem = takeFreeName(folderFor(m).string(), {".gif"}, &error);
     std::error_code ignored;
     const std::filesystem::path path = std::filesystem::absolute(stem.string() + ".gif", ignored).lexically_normal();
     if (!stem.empty() && m.startRecording(path.string(), &error)) {

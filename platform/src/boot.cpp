@@ -36,8 +36,13 @@ const char* env(const char* name) {
     return v && *v ? v : nullptr;
 }
 
+// A script given to headless is its input; what is left in `s.input`
+// afterwards plays beside a window's or a terminal's.
 std::unique_ptr<FrontEnd> headless(Settings& s) {
-    return s.input ? makeHeadless(std::move(*s.input)) : makeHeadlessFromStdin();
+    if (!s.input) return makeHeadlessFromStdin();
+    auto front = makeHeadless(std::move(*s.input));
+    s.input.reset();
+    return front;
 }
 
 std::unique_ptr<FrontEnd> chooseFrontEnd(Settings& s) {
@@ -115,9 +120,11 @@ Machine& Machine::current() {
     Options options;
     options.speed = settings.speed;
     options.snapshotDir = settings.snapshotDir;
+    options.shotsDir = settings.shotsDir;
     auto front = chooseFrontEnd(settings);
     install(std::make_unique<Machine>(std::move(front), std::move(options)));
     making = false;
+    if (settings.input) currentMachine->playScript(std::move(*settings.input));
     if (settings.timing) {
         currentMachine->onMilestone = sayTiming;
         currentMachine->onFrameBegan = [](std::chrono::nanoseconds late) { PacingReport::get().frameBegan(late); };

@@ -37,6 +37,12 @@ constexpr std::string_view settings =
     "                        max: drawing costs no time\n"
     "  VELMORA_INPUT=FILE    an input script (keys, wait, move, down, up) drives the\n"
     "                        machine; headless unless VELMORA_DISPLAY says otherwise\n"
+    "  VELMORA_SHOTS=DIR     the folder for the keys' screenshots and recordings\n"
+    "                        (made if missing); default: the pictures folder, else\n"
+    "                        the current folder, else the home folder\n"
+    "  VELMORA_LAUNCHED_FROM=DIR\n"
+    "                        the current folder for that default; velmora-lessons\n"
+    "                        sets it to the folder it was started in\n"
     "  VELMORA_SNAPSHOTS=DIR the screen as DIR/0001.png, ... (text also as .txt) at\n"
     "                        every key wait, before every mode switch and at the end\n"
     "  VELMORA_RECORD=FILE   record the screen as an animated GIF\n"
@@ -49,7 +55,8 @@ constexpr std::string_view settings =
 
 constexpr std::string_view commonFiles =
     "  Screenshots and recordings made with the teaching-aid keys go into the\n"
-    "  current folder as velmora-NNNN.png and velmora-NNNN.gif.\n";
+    "  shots folder (VELMORA_SHOTS; by default the pictures folder, else the\n"
+    "  current folder) as velmora-NNNN.png and velmora-NNNN.gif.\n";
 
 std::string programName(const char* argv0, std::string_view fallback) {
     if (!argv0 || !*argv0) return std::string(fallback);

@@ -5,6 +5,7 @@
 
 #include "velmora/pc/gif_recorder.hpp"
 #include "velmora/pc/lost_output.hpp"
+#include "velmora/pc/script_player.hpp"
 #include "velmora/pc/snapshot.hpp"
 #include "velmora/present/screen_picture.hpp"
 #include "velmora/seam.hpp"
@@ -30,6 +31,13 @@ Machine::Machine(std::unique_ptr<FrontEnd> front, Options options)
 }
 
 Machine::~Machine() { shutdown(); }
+
+void Machine::playScript(InputScript script) { script_ = std::make_unique<ScriptPlayer>(std::move(script)); }
+
+void Machine::takeInput() {
+    front_->pump(*this);
+    if (script_) script_->play(*this, clock_.now());
+}
 
 int Machine::width() const { return modeSize(mode_).width; }
 int Machine::height() const { return modeSize(mode_).height; }
@@ -117,7 +125,7 @@ void Machine::interrupt(std::uint8_t number, std::uint16_t& ax, std::uint16_t& b
             }
         }
     } else if (number == 0x33) {
-        front_->pump(*this);
+        takeInput();
         switch (ax) {
         case 0: mouse_.reset(); ax = 0xFFFF; bx = 2; break;
         case 1: mouse_.show(); break;
@@ -206,7 +214,7 @@ void Machine::advanceTo(RetraceClock::Nanos t) {
         if (paused_) holdWhilePaused();
         if (stop >= t) break;
     }
-    front_->pump(*this);
+    takeInput();
 }
 
 void Machine::frameBegins() {
@@ -224,7 +232,7 @@ void Machine::frameBegins() {
         else if (clock_.now() >= recordFrom_) gif_->frame(*this, recordingTime());
     }
     front_->present(*this);
-    front_->pump(*this);
+    takeInput();
 }
 
 void Machine::passed(Milestone milestone) {
@@ -238,7 +246,7 @@ void Machine::passed(Milestone milestone) {
 // ---- keyboard and console ----
 
 std::uint8_t Machine::takeKey() {
-    front_->pump(*this);
+    takeInput();
     if (keys_.empty()) fastForward_ = false;
     while (keys_.empty())
         if (!front_->awaitInput(*this)) endOfInput();
@@ -266,7 +274,7 @@ void Machine::consoleWrite(std::string_view s) {
     consoleSincePump_ += s.size();
     if (consoleSincePump_ >= 4096 && front_->realTime()) {
         consoleSincePump_ = 0;
-        front_->pump(*this);
+        takeInput();
     }
 }
 

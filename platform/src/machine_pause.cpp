@@ -54,7 +54,7 @@ void Machine::holdWhilePaused() {
         } else {
             front_->present(*this);
             front_->sleepUntil(*this, std::chrono::steady_clock::now() + std::chrono::milliseconds(15));
-            front_->pump(*this);
+            takeInput();
             if (!front_->realTime()) break;  // headless: nobody could resume it
         }
     }

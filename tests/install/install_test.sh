@@ -30,6 +30,19 @@ check_programs() {  # installed root (holding bin/, share/, ...)
   (cd / && VELMORA_INPUT="$work/script" VELMORA_SNAPSHOTS="$work/snap" "$bin/velmora-lessons" >/dev/null)
   cat "$work"/snap/*.txt | grep -qi "pixel" || fail "the lessons were not found"
   rm -rf "$work/snap"
+  # Screenshots and recordings follow the user, not the lessons: the launcher
+  # runs the browser among them and says where it was started. A stand-in
+  # browser, beside a copy of the launcher, tells what it was given.
+  fake=$work/fake
+  program=$(sed -n 's|^program="\$here/\(.*\)"$|\1|p' "$bin/velmora-lessons")
+  lessons=$(sed -n 's|^cd "\$here/\(.*\)" .*|\1|p' "$bin/velmora-lessons")
+  mkdir -p "$fake/bin" "$(dirname "$fake/bin/$program")" "$fake/bin/$lessons" "$work/user"
+  cp "$bin/velmora-lessons" "$fake/bin/"
+  printf '#!/bin/sh\necho "$VELMORA_LAUNCHED_FROM|$(pwd)"\n' > "$fake/bin/$program"
+  chmod +x "$fake/bin/$program"
+  said=$(cd "$work/user" && env -u VELMORA_LAUNCHED_FROM "$fake/bin/velmora-lessons")
+  [ "$said" = "$(cd "$work/user" && pwd)|$(cd "$fake/bin/$lessons" && pwd)" ] ||
+    fail "the launcher passed '$said', not where it was started and the lessons"
   for p in $programs; do
     desktop=$root/share/applications/$p.desktop
     grep -qx "Exec=$p" "$desktop" || fail "$desktop does not start $p"

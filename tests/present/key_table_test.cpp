@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -93,12 +95,12 @@ Outcome expected(const char* name) {
     else if (k == "F5" || k == "F6" || k == "F7") o.paused = true;
     else if (k == "F8") o.fastForwarding = true;
     else if (k == "F9") o.recording = true;
-    else if (k == "PgUp") o.speed = 12200;
-    else if (k == "PgDn") o.speed = 3050;
+    else if (k == "F12") o.speed = 12200;
+    else if (k == "F11") o.speed = 3050;
     else if (k == "F1") o.keys = {0, 59};
     else if (k == "F10") o.keys = {0, 68};
-    else if (k == "F11") o.keys = {0, 133};
-    else if (k == "F12") o.keys = {0, 134};
+    else if (k == "PgUp") o.keys = {0, 73};
+    else if (k == "PgDn") o.keys = {0, 81};
     else if (k == "Home") o.keys = {0, 71};
     else if (k == "Up") o.keys = {0, 72};
     else if (k == "Enter") o.keys = {13};
@@ -136,8 +138,10 @@ TEST_F(KeyTable, EveryCommandHasOneKeyAndTheHelpListsThemAll) {
         EXPECT_EQ(commandFor(b.key), b.command) << b.keyName;
         EXPECT_EQ(std::count(seen.begin(), seen.end(), b.command), 0) << b.keyName;
         seen.push_back(b.command);
-        // Desktop terminals keep these for their help, menu and full screen.
-        for (ExtendedKey kept : {ExtendedKey::F1, ExtendedKey::F10, ExtendedKey::F11}) EXPECT_NE(b.key, kept);
+        // Desktop terminals keep F1 and F10 for their help and menu; the
+        // programs' texts are paged with Page Up / Down.
+        for (ExtendedKey kept : {ExtendedKey::F1, ExtendedKey::F10, ExtendedKey::PageUp, ExtendedKey::PageDown})
+            EXPECT_NE(b.key, kept);
     }
     EXPECT_EQ(seen.size(), 10u);
     Machine& m = freshMachine();
@@ -150,6 +154,24 @@ TEST_F(KeyTable, EveryCommandHasOneKeyAndTheHelpListsThemAll) {
         EXPECT_TRUE(listed) << b.keyName;
     }
     EXPECT_NE(startHint().find(keyNameOf(Command::Help)), std::string::npos);
+}
+
+// The README's table of keys and the manual pages' list are the key table's.
+TEST_F(KeyTable, TheReadmeAndTheManualPagesNameEachKeyAsTheTableDoes) {
+    for (const char* file : {"README.md", "packaging/man/velmora-examples.1.in", "packaging/man/velmora-lessons.1.in"}) {
+        SCOPED_TRACE(file);
+        std::ifstream in(fs::path(VELMORA_SOURCE_DIR) / file);
+        ASSERT_TRUE(in) << "cannot read it";
+        std::vector<std::string> rows;
+        for (std::string line; std::getline(in, line);) rows.push_back(line);
+        for (const KeyBinding& b : keyTable()) {
+            const std::string readme = std::string("| ") + b.keyName + " |", man = std::string(b.keyName) + "\t";
+            const bool found = std::any_of(rows.begin(), rows.end(), [&](const std::string& r) {
+                return r.rfind(readme, 0) == 0 || r.rfind(man, 0) == 0;
+            });
+            EXPECT_TRUE(found) << b.keyName << " (" << b.what << ") is not in its table";
+        }
+    }
 }
 
 TEST_F(KeyTable, FastForwardEndsWhenTheProgramNextWaitsForAKey) {

@@ -60,7 +60,8 @@ TEST(TeachingAids, HotkeysWorkTheMachineAndNeverReachTheKeyQueue) {
         {"F7 from running pauses to step", "\x1b[18~", {}, true},
         {"Shift-F5 is F5 too", "\x1b[15;2~", {}, true},
         {"keys around a hotkey are the program's, in order", "a\x1b[15~b\r", {'a', 'b', 13}, true},
-        {"F10, F11 and F1 are the program's", "\x1b[21~\x1b[23~\x1bOP", {0, 68, 0, 133, 0, 59}, false},
+        {"F10, F1, PgDn and PgUp are the program's", "\x1b[21~\x1bOP\x1b[6~\x1b[5~", {0, 68, 0, 59, 0, 81, 0, 73},
+         false},
         {"a digit and Esc are the program's", "9\x1b", {'9', 27}, false},
     };
     for (const Case& c : cases) {
@@ -171,6 +172,35 @@ TEST(TeachingAids, F9RefusesWhenAllNamesAreTakenAndShowsFolderNamesSafely) {
     EXPECT_NE(said.find("no recording: velmora-0001.gif to velmora-9999.gif are all taken"), std::string::npos) << said;
     EXPECT_EQ(fs::file_size(dir / "velmora-9999.gif"), 4u);
     EXPECT_EQ(aids.nextFreePath({".gif"}), fs::path());
+    fs::remove_all(dir);
+}
+
+// F4 with no folder of its own: the names are taken inside the machine's
+// shots folder, exclusively, so a link planted there (dangling or not) is
+// passed over and never written through.
+TEST(TeachingAids, F4TakesNamesInTheShotsFolderPastALinkPlantedThere) {
+    const fs::path dir = fs::temp_directory_path() / ("velmora-aids-shots-" + std::to_string(::getpid()));
+    const fs::path target = dir.string() + "-target";
+    fs::remove_all(dir);
+    fs::remove(target);
+    fs::create_directories(dir);
+    fs::create_symlink(target, dir / "velmora-0001.png");
+    Machine::Options options;
+    options.speed = Machine::unlimitedSpeed;
+    options.throwOnInputEnd = true;
+    options.shotsDir = dir.string();
+    Machine::install(std::make_unique<Machine>(makeHeadless({}), options));
+    Machine& m = Machine::current();
+    TeachingAids aids;
+    std::string reported;
+    aids.report = [&](const std::string& line) { reported = line; };
+    type(m, aids, "\x1bOS");  // F4
+    EXPECT_EQ(reported, "screenshot written to " + (fs::absolute(dir).lexically_normal() / "velmora-0002.png").string());
+    EXPECT_GT(fs::file_size(dir / "velmora-0002.png"), 0u);
+    EXPECT_TRUE(fs::is_regular_file(dir / "velmora-0002.txt")) << "a text screen is kept as text too";
+    EXPECT_FALSE(fs::exists(target)) << "written through the link";
+    const std::string said = aids.statusLine(m, Clock::now(), 200);
+    EXPECT_NE(said.find("velmora-0002.png in " + fs::absolute(dir).lexically_normal().string()), std::string::npos) << said;
     fs::remove_all(dir);
 }
 

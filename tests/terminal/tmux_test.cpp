@@ -324,6 +324,25 @@ TEST(TerminalInTmux, ATapWithPressAndReleaseInOneReadIsAClick) {
 }
 #endif
 
+// An input script drives the terminal for a class: its keys reach the
+// program on the machine's clock, beside the user's own. The script types
+// the 1 of "10" at the start; the user skips the title with F8 and types the
+// 0 and Enter at the menu.
+TEST(TerminalInTmux, AScriptPlaysBesideTheUsersKeys) {
+    if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+    const fs::path script = fs::temp_directory_path() / ("velmora-script-" + std::to_string(::getpid()));
+    std::ofstream(script) << "keys 1\n";
+    TmuxPane pane("script", EXAMPLES_PROGRAM, ".", "VELMORA_INPUT=" + script.string());
+    auto picture = [&] { return pane.tmux("capture-pane -p -e -t t"); };
+    ASSERT_TRUE(pane.waitFor([&] { return picture().find("48;2;") != std::string::npos; }, 60)) << pane.screen();
+    pane.tmux("send-keys -t t F8");
+    ASSERT_TRUE(pane.waitFor([&] { return pane.showing(":    1"); }, 20)) << "the script's key is not at the menu\n"
+                                                                          << pane.screen();
+    pane.tmux("send-keys -t t 0 Enter");
+    pane.expectGivenBack(0);
+    fs::remove(script);
+}
+
 // Ctrl-Z stops the program and gives the shell its terminal as it was:
 // cooked, echoing, the main screen, no mouse reports, the cursor on. On
 // continuing (fg) the program takes it again and draws the whole screen.
@@ -410,13 +429,17 @@ TEST(TerminalInTmux, WhatIsSaidAtTheEndIsSeenAfterIt) {
 // reporting, all as the shell had them.
 TEST(TerminalInTmux, ABadSettingLeavesTheTerminalAsItWas) {
     if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
-    const std::pair<const char*, const char*> cases[] = {
+    const fs::path malformed = fs::temp_directory_path() / ("velmora-malformed-" + std::to_string(::getpid()));
+    std::ofstream(malformed) << "keys 1\nclick here\n";
+    const std::pair<const char*, std::string> cases[] = {
         {"record", "VELMORA_RECORD=/nonexistent/x.gif"},
         {"span", "VELMORA_RECORD=x.gif VELMORA_RECORD_SPAN=5-2"},
         {"spanword", "VELMORA_RECORD=x.gif VELMORA_RECORD_SPAN=abc"},
         {"speed", "VELMORA_SPEED=fast"},
         {"input", "VELMORA_INPUT=/nonexistent/script"},
+        {"script", "VELMORA_INPUT=" + malformed.string()},
         {"snapshots", "VELMORA_SNAPSHOTS=/proc/version"},
+        {"shots", "VELMORA_SHOTS=/proc/version"},
     };
     for (const auto& [name, settings] : cases) {
         SCOPED_TRACE(settings);
@@ -425,6 +448,7 @@ TEST(TerminalInTmux, ABadSettingLeavesTheTerminalAsItWas) {
         EXPECT_TRUE(pane.showing("velmora: ")) << pane.screen();
         EXPECT_EQ(pane.format("#{pane_in_mode}"), "0");
     }
+    fs::remove(malformed);
 }
 
 TEST(TerminalFrontEnd, SaysWhyWhenNotInATerminal) {

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <thread>
 
@@ -143,14 +144,20 @@ TEST_F(WindowTest, ExamplesShowTheirMenuTakeKeysWriteScreenshotsAndEndWhenTheWin
     EXPECT_GT(lit, 1000);
 
     // Halving unlimited speed gives the fastest finite one; doubling that, unlimited again.
-    x->keys("Next");
+    x->keys("F11");
     EXPECT_TRUE(titleShows("speed 6246400 pixels/frame")) << x->title();
-    x->keys("Prior");
+    x->keys("F12");
     EXPECT_TRUE(titleShows("speed unlimited")) << x->title();
 
     x->keys("space");
     waitForScreen(20,
                   [](const Screenshot& s) { return row(s, 1) == " You saw lines of different colors in all directions"; });
+    // Made smaller than the text's own size, the window comes back to it,
+    // with every column of the glyphs.
+    run("xdotool windowsize " + std::to_string(x->window()) + " 533 400");
+    waitForScreen(10, [](const Screenshot& s) {
+        return s.width == 640 && s.height == 480 && row(s, 1) == " You saw lines of different colors in all directions";
+    });
 
     // Closed while the circle demonstration's rings go round, the program
     // ends at once, and well.
@@ -159,6 +166,18 @@ TEST_F(WindowTest, ExamplesShowTheirMenuTakeKeysWriteScreenshotsAndEndWhenTheWin
     x->keys("space");
     waitForScreen(20, [](const Screenshot& s) { return colouredPixels(s) > 1000; });
     x->closeWindow();
+    EXPECT_EQ(x->waitForExit(15), 0) << x->output();
+}
+
+// An input script plays in the window beside the user: the script types the
+// 1 of "10", the user skips the title with F8 and types the 0 and Enter.
+TEST_F(WindowTest, AScriptPlaysBesideTheUsersKeys) {
+    std::ofstream(dir + "/script") << "keys 1\n";
+    x->start(VELMORA_EXAMPLES, dir, {"VELMORA_DISPLAY=window", "VELMORA_SPEED=max", "VELMORA_INPUT=" + dir + "/script"});
+    ASSERT_NE(x->window(), 0u) << x->output();
+    x->keys("F8");
+    waitForScreen(20, [](const Screenshot& s) { return row(s, 24).find(":    1") != std::string::npos; });
+    x->keys("0 Return");
     EXPECT_EQ(x->waitForExit(15), 0) << x->output();
 }
 
@@ -181,8 +200,8 @@ TEST_F(WindowTest, KeysAndTheMouseReachTheProgramInItsOwnCodesAndPixels) {
     EXPECT_EQ(s.at(pic.sx(79), pic.sy(50)), blue);
     EXPECT_FALSE(x->hostPointerShows()) << "the host pointer shows over the driver's";
 
-    x->keys("a shift+a Up F12 Return BackSpace Tab Escape ctrl+a KP_Home");
-    EXPECT_TRUE(x->waitForOutput("key 97\nkey 65\nkey 0\nkey 72\nkey 0\nkey 134\nkey 13\nkey 8\nkey 9\nkey 27\n"
+    x->keys("a shift+a Up Page_Down Return BackSpace Tab Escape ctrl+a KP_Home");
+    EXPECT_TRUE(x->waitForOutput("key 97\nkey 65\nkey 0\nkey 72\nkey 0\nkey 81\nkey 13\nkey 8\nkey 9\nkey 27\n"
                                  "key 1\nkey 0\nkey 71\n",
                                  10))
         << x->output();

@@ -29,8 +29,14 @@ struct Screenshot {
 struct Picture {
     window::Rect rect;
     int w, h;
-    int sx(double x) const { return rect.x + int((x + 0.5) * rect.w / w); }
-    int sy(double y) const { return rect.y + int((y + 0.5) * rect.h / h); }
+    // The middle of the window points that show pixel (x, y): below twice
+    // the size a pixel has one or two of them, and the centre by arithmetic
+    // can fall on the neighbour's.
+    int sx(int x) const { return rect.x + middle(x, rect.w, w); }
+    int sy(int y) const { return rect.y + middle(y, rect.h, h); }
+    static int middle(int i, int length, int pixels) {
+        return (window::firstRowShowing(i, length, pixels) + window::firstRowShowing(i + 1, length, pixels) - 1) / 2;
+    }
 };
 
 // Row `row` of a text-mode window read back through the 8x16 font: each cell

@@ -12,12 +12,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <type_traits>
 
 #include "velmora/fonts/cp437.hpp"
 #include "velmora/pc/front_ends.hpp"
 #include "velmora/pc/lost_output.hpp"
 #include "velmora/pc/machine.hpp"
+#include "velmora/pc/script_player.hpp"
 #include "velmora/pc/terminal_text.hpp"
 
 namespace velmora {
@@ -75,22 +75,20 @@ public:
     explicit ScriptFront(InputScript script) : script_(std::move(script)) {}
     const char* name() const override { return "headless"; }
 
-    void pump(Machine& m) override {
-        while (next_ < script_.events.size() && readyAt_ <= m.clock().now()) apply(m, script_.events[next_++]);
-    }
+    void pump(Machine& m) override { script_.play(m, m.clock().now()); }
 
     bool awaitInput(Machine& m) override {
         transcript_.flush();
         if (inputEnded(m)) return false;
         // Nothing is queued: the script's next line is what the program waits
         // for, so machine time moves on to it.
-        m.advanceTo(std::max(readyAt_, m.clock().now()));
+        m.advanceTo(std::max(script_.nextAt(), m.clock().now()));
         pump(m);
         return true;
     }
 
     bool inputEnded(const Machine& m) const override {
-        return next_ == script_.events.size() && readyAt_ <= const_cast<Machine&>(m).clock().now();
+        return script_.finished(const_cast<Machine&>(m).clock().now());
     }
 
     void consoleText(std::string_view s) override { transcript_.add(s); }
@@ -98,26 +96,7 @@ public:
 
 private:
     Transcript transcript_;
-    void apply(Machine& m, const ScriptEvent& e) {
-        std::visit(
-            [&](const auto& ev) {
-                using T = std::decay_t<decltype(ev)>;
-                if constexpr (std::is_same_v<T, ScriptKeys>) {
-                    for (auto c : ev.codes) m.keys().push(c);
-                } else if constexpr (std::is_same_v<T, ScriptWait>) {
-                    readyAt_ += ev.ms * 1'000'000;
-                } else if constexpr (std::is_same_v<T, ScriptMove>) {
-                    m.mouse().setPosition(ev.x, ev.y);
-                } else {
-                    m.mouse().setButton(ev.bit, ev.down);
-                }
-            },
-            e);
-    }
-
-    InputScript script_;
-    std::size_t next_ = 0;
-    RetraceClock::Nanos readyAt_ = 0;
+    ScriptPlayer script_;
 };
 
 class StdinFront : public FrontEnd {

@@ -4,7 +4,8 @@
 // display SDL can open (X11 or Wayland); without one, makeWindow says why and
 // the machine picks another front end.
 // Shows: the current mode at 4:3 (320x200 with pixels taller than wide), sharp
-// pixels, letterboxed in a resizable window (blit); the text cursor blinks as
+// pixels, letterboxed in a resizable window (blit) that is never smaller than
+// the mode's own size (native_size); the text cursor blinks as
 // the VGA's does. The picture is drawn at each frame start, and only when it
 // has changed, so a program waiting at a key costs next to no CPU. The
 // teaching aids' status goes in the title, their help panel and the
@@ -23,11 +24,13 @@
 #include <SDL.h>
 #include <errno.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "blit.hpp"
 #include "keys.hpp"
+#include "native_size.hpp"
 #include "overlay.hpp"
 #include "x_connection.hpp"
 #include "velmora/fonts/cp437.hpp"
@@ -71,11 +74,13 @@ public:
     bool realTime() const override { return true; }
 
     void open(Machine& m) override {
+        keepNativeSize(m);
         aids_.notice(startHint(), std::chrono::steady_clock::now());
         updateTitle(m);
     }
 
     void present(Machine& m) override {
+        if (m.mode() != sizedFor_) keepNativeSize(m);
         const bool cursorOn = m.framesShown() / cursorHalfPeriod % 2 == 0;
         if (changes_.changed(m)) {
             // Keep what the window shows (to compare with), and compose anew.
@@ -145,6 +150,22 @@ private:
                         wh ? py * sh / wh : 0);
     }
 
+    // The window never gets smaller than the mode's own size, so every
+    // column of a glyph stays on the screen. A window manager holds it to the
+    // minimum as the user drags; without one (or one that ignores the hint)
+    // the window is put back.
+    void keepNativeSize(const Machine& m) {
+        if (!window_) return;
+        sizedFor_ = m.mode();
+        const auto [pw, ph] = modeSize(m.mode());
+        const window::WindowSize least = window::nativeWindowSize(pw, ph);
+        SDL_SetWindowMinimumSize(window_, least.w, least.h);  // grows a smaller window too
+        if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) return;
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        if (w < least.w || h < least.h) SDL_SetWindowSize(window_, std::max(w, least.w), std::max(h, least.h));
+    }
+
     bool panelsChanged() {
         for (const window::Panel& p : overlay_.panels())
             if (p.changed) return true;
@@ -156,7 +177,10 @@ private:
         case SDL_QUIT: std::exit(0);
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) std::exit(0);
-            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) blit_.redrawWhole(overlay_.panels());
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                keepNativeSize(m);
+                blit_.redrawWhole(overlay_.panels());
+            }
             else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) blit_.exposed();
             break;
         case SDL_KEYDOWN: key(m, e.key); break;
@@ -258,6 +282,7 @@ private:
     TeachingAids aids_;
     RealTime lastLook_{};  // when pending events were last taken
     bool hostPointerHidden_ = false;
+    VideoMode sizedFor_ = VideoMode::Text80x25;  // the mode the minimum size was set for
     std::string title_;                  // as the window shows it
     int pointerX_ = -1, pointerY_ = -1;  // the host pointer in window points; -1: not seen yet
 };

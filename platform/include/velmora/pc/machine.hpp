@@ -13,6 +13,7 @@
 
 #include "velmora/pc/colour_registers.hpp"
 #include "velmora/pc/front_end.hpp"
+#include "velmora/pc/input_script.hpp"
 #include "velmora/pc/key_queue.hpp"
 #include "velmora/pc/mouse_driver.hpp"
 #include "velmora/pc/retrace_clock.hpp"
@@ -21,6 +22,7 @@
 namespace velmora {
 
 class GifRecorder;
+class ScriptPlayer;
 
 enum class VideoMode { Text80x25, Mode13h, Vga640x480 };
 
@@ -70,6 +72,7 @@ public:
     struct Options {
         std::uint32_t speed = defaultSpeed;  // pixel writes per frame; 0 = no cost
         std::string snapshotDir;             // empty: no snapshots
+        std::string shotsDir = ".";          // where the teaching aids' screenshots and recordings go
         bool throwOnInputEnd = false;        // tests: throw InputEnded instead of exit(0)
     };
 
@@ -96,6 +99,9 @@ public:
     const std::vector<std::uint8_t>& vga640() const { return vga640_; }
     const std::array<Rgb6, 16>& palette16() const { return palette16_; }
     KeyQueue& keys() { return keys_; }
+    // An input script that plays on machine time beside the front end's own
+    // input (headless front ends play theirs themselves).
+    void playScript(InputScript script);
     MouseDriver& mouse() { return mouse_; }
     const MouseDriver& mouse() const { return mouse_; }
     RetraceClock& clock() { return clock_; }
@@ -211,6 +217,8 @@ private:
     int stepBudget_ = 0;
     std::vector<std::uint16_t> lastWrites_;
     void holdWhilePaused();
+    void takeInput();  // the front end's input, and the script's that is due
+    std::unique_ptr<ScriptPlayer> script_;
     // Real-time front ends: machine time `machineBase_` is wall-clock `realBase_`.
     RetraceClock::Nanos machineBase_ = 0;
     FrontEnd::RealTime realBase_{};

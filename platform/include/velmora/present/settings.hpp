@@ -19,6 +19,7 @@ struct Settings {
     std::uint32_t speed = 6100;            // VELMORA_SPEED (0: max)
     std::optional<InputScript> input;      // VELMORA_INPUT, read and parsed
     std::string snapshotDir;               // VELMORA_SNAPSHOTS, made if missing
+    std::string shotsDir;                  // VELMORA_SHOTS, or the default (shots_folder.hpp), absolute
     std::string recordPath;                // VELMORA_RECORD
     std::int64_t recordFrom = 0;           // VELMORA_RECORD_SPAN, in nanoseconds
     std::int64_t recordTo = INT64_MAX;     //   of machine time (INT64_MAX: no end)

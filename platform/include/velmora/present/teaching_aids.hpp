@@ -6,10 +6,10 @@
 // here instead of to the program. What the aids have to say comes back as one
 // Overlay: a status line, lines of detail under it, and the help panel.
 //
-// The keys are function keys that terminals deliver (F1, F10 and F11 are
-// often kept by desktop terminals for help, the menu and full screen) and
-// Page Up / Page Down; the programs read digits, letters, Enter and "any
-// key", never these.
+// The keys are function keys that terminals deliver (F1 and F10 are often
+// kept by desktop terminals for help and the menu; some keep F11, slower,
+// for full screen); the programs read digits, letters, Enter and "any key"
+// (which a student may well answer with Page Down), never these.
 #pragma once
 
 #include <chrono>
@@ -74,7 +74,9 @@ public:
     // within a frame or two.
     static constexpr std::uint32_t fastestFiniteSpeed = 6100u << 10;
 
-    explicit TeachingAids(std::filesystem::path folder = ".");
+    // Screenshots and recordings go into `folder`; by default into the
+    // machine's (Machine::Options::shotsDir).
+    explicit TeachingAids(std::filesystem::path folder = {});
 
     // Says `text` in the status line until `now` + noticeTime.
     void notice(std::string text, Clock::time_point now);
@@ -110,9 +112,14 @@ public:
     void saveThroughHost(HostSaving saving) { host_ = std::move(saving); }
 
     // The first velmora-NNNN with none of `extensions` in the folder; empty when all are taken.
-    std::filesystem::path nextFreePath(std::initializer_list<const char*> extensions) const;
+    std::filesystem::path nextFreePath(std::initializer_list<const char*> extensions) const {
+        return nextFreePath(folder_.empty() ? "." : folder_, extensions);
+    }
 
 private:
+    static std::filesystem::path nextFreePath(const std::filesystem::path& folder,
+                                              std::initializer_list<const char*> extensions);
+    std::filesystem::path folderFor(const Machine& m) const;
     void stop(Machine& m);
     void record(Machine& m, Clock::time_point now);
     void screenshot(const Machine& m, Clock::time_point now);

@@ -1,0 +1,33 @@
+// An input script played on the machine's clock: each event goes to the
+// keyboard or the mouse once machine time reaches it. Headless, the script is
+// all the input there is; in a window or a terminal it plays alongside the
+// user's own keys and mouse (a demonstration in class).
+#pragma once
+
+#include <cstddef>
+
+#include "velmora/pc/input_script.hpp"
+#include "velmora/pc/retrace_clock.hpp"
+
+namespace velmora {
+
+class Machine;
+
+class ScriptPlayer {
+public:
+    explicit ScriptPlayer(InputScript script) : script_(std::move(script)) {}
+
+    // Every event that is due at machine time `now`, in order.
+    void play(Machine& m, RetraceClock::Nanos now);
+    // When the next event is due (it waits on the script's last wait).
+    RetraceClock::Nanos nextAt() const { return readyAt_; }
+    // Every event has been played and the last wait is over.
+    bool finished(RetraceClock::Nanos now) const { return next_ == script_.events.size() && readyAt_ <= now; }
+
+private:
+    InputScript script_;
+    std::size_t next_ = 0;
+    RetraceClock::Nanos readyAt_ = 0;
+};
+
+}  // namespace velmora
