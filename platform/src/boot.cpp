@@ -50,7 +50,7 @@ std::unique_ptr<FrontEnd> chooseFrontEnd(Settings& s) {
     switch (s.display) {
     case Settings::Display::Browser:
         // A script drives the page as it drives the headless machine.
-        if (auto b = makeBrowser(s.input ? makeHeadless(std::move(*s.input)) : nullptr, &why)) return b;
+        if (auto b = makeBrowser(s.input ? headless(s) : nullptr, &why)) return b;
         refuse("no browser page: " + why);
     case Settings::Display::Headless: return headless(s);
     case Settings::Display::Window:

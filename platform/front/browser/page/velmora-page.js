@@ -406,7 +406,9 @@
     },
     setting(name) {
       if (name === 'VELMORA_DISPLAY') return 'browser';
-      const v = params.get(name.replace(/^VELMORA_/, '').toLowerCase());
+      // Only Velmora's own: a page has no HOME or other host settings.
+      if (!name.startsWith('VELMORA_')) return null;
+      const v = params.get(name.slice('VELMORA_'.length).toLowerCase());
       if (v === null) return null;
       if (name !== 'VELMORA_INPUT') return v;
       // The setting names a file: the script's text goes into one.
