@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -73,6 +74,24 @@ void composeAndScale(benchmark::State& state) {
 }
 BENCHMARK(composeAndScale<VideoMode::Mode13h>)->Args({960, 720})->Args({1280, 960})->Args({1920, 1080})->Args({3840, 2160});
 BENCHMARK(composeAndScale<VideoMode::Text80x25>)->Args({1280, 960});
+
+// Where the display scales: compose, and copy the mode's own pixels into a
+// streaming texture's memory (what SDL_UpdateTexture does on the CPU; the
+// scaling to the window is the display's). The window size does not matter.
+template <VideoMode mode>
+void composeAndUpload(benchmark::State& state) {
+    Machine& m = machineIn(mode);
+    RgbFrame frame;
+    composeFrame(m, frame);
+    std::vector<std::uint32_t> texture(frame.pixels.size());
+    timeAsFrameShare(state, [&] {
+        composeFrame(m, frame);
+        std::memcpy(texture.data(), frame.pixels.data(), frame.pixels.size() * 4);
+        benchmark::DoNotOptimize(texture.data());
+    });
+}
+BENCHMARK(composeAndUpload<VideoMode::Mode13h>);
+BENCHMARK(composeAndUpload<VideoMode::Text80x25>);
 
 }  // namespace
 }  // namespace velmora

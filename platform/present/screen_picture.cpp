@@ -174,6 +174,29 @@ bool ScreenChanges::changed(const Machine& m) {
     }
     std::size_t total = 0;
     for (const Piece& p : pieces) total += p.size;
+    // The 640x480 screen, seen whole before: only the rows written since.
+    const std::uint64_t notes = Machine::vga640NotesSoFar();
+    if (m.mode() == VideoMode::Vga640x480 && notesSeen_ && bytes_.size() == total) {
+        const std::uint64_t before = notesSeen_;
+        notesSeen_ = notes;
+        bool changed = std::memcmp(bytes_.data(), head, sizeof head) != 0;
+        if (changed) std::memcpy(bytes_.data(), head, sizeof head);
+        std::uint8_t* kept = bytes_.data() + sizeof head;
+        for (int r = 0; r < 480; ++r) {
+            if (m.vga640RowNoted(r) <= before) continue;
+            const std::uint8_t* row = m.vga640().data() + std::size_t(r) * 640;
+            if (std::memcmp(kept + std::size_t(r) * 640, row, 640) == 0) continue;
+            std::memcpy(kept + std::size_t(r) * 640, row, 640);
+            changed = true;
+        }
+        std::uint8_t* colours = kept + pieces[1].size;
+        if (std::memcmp(colours, pieces[2].at, pieces[2].size) != 0) {
+            std::memcpy(colours, pieces[2].at, pieces[2].size);
+            changed = true;
+        }
+        return changed;
+    }
+    notesSeen_ = m.mode() == VideoMode::Vga640x480 ? notes : 0;
     bool same = bytes_.size() == total;
     for (std::size_t at = 0, i = 0; same && i < 3; at += pieces[i].size, ++i)
         same = pieces[i].size == 0 || std::memcmp(bytes_.data() + at, pieces[i].at, pieces[i].size) == 0;

@@ -129,6 +129,7 @@ Machine& Machine::current() {
         currentMachine->onMilestone = sayTiming;
         currentMachine->onFrameBegan = [](std::chrono::nanoseconds late) { PacingReport::get().frameBegan(late); };
     }
+    if (currentMachine->front().showsAtOpen()) currentMachine->passed(Milestone::FirstFrame);
     currentMachine->onRecordingStopped = sayRecordingStopped;
     if (!settings.recordPath.empty()) {
         if (!currentMachine->startRecording(settings.recordPath, &error, settings.recordFrom, settings.recordTo)) {

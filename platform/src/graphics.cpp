@@ -1,6 +1,7 @@
 // The graphics library's calls, drawing into the machine's 640x480 screen.
 #include "velmora/graphics.hpp"
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -31,11 +32,16 @@ void settextstyle(int font, int direction, int charsize) {
 
 namespace {
 
-// The screen offsets a text's strokes cover, in drawing order. The menu of
-// the lesson browser draws the same twenty texts every frame, so what a text
-// covers is worked out once and kept.
-const std::vector<std::uint32_t>& strokePixels(const GraphicsLibraryState& state, int x, int y, const char* text) {
-    static std::unordered_map<std::string, std::vector<std::uint32_t>> known;
+// The screen offsets a text's strokes cover, in drawing order, and the rows
+// they lie in. The menu of the lesson browser draws the same twenty texts
+// every frame, so what a text covers is worked out once and kept.
+struct Strokes {
+    std::vector<std::uint32_t> pixels;
+    int firstRow = 0, endRow = 0;
+};
+
+const Strokes& strokePixels(const GraphicsLibraryState& state, int x, int y, const char* text) {
+    static std::unordered_map<std::string, Strokes> known;
     const bool vertical = state.direction == VERT_DIR;
     // Only two faces are built in; every other font is drawn with the small one.
     const bool gothic = state.font == GOTHIC_FONT;
@@ -45,7 +51,8 @@ const std::vector<std::uint32_t>& strokePixels(const GraphicsLibraryState& state
     if (found != known.end()) return found->second;
     if (known.size() > 512) known.clear();
 
-    std::vector<std::uint32_t> pixels;
+    Strokes strokes;
+    std::vector<std::uint32_t>& pixels = strokes.pixels;
     const fonts::StrokeFont& font = gothic ? fonts::gothicFont() : fonts::smallFont();
     const double scale = fonts::strokeScale(gothic ? GOTHIC_FONT : SMALL_FONT, state.charsize);
     fonts::drawStrokeText(font, scale, x, y, text, [&](int sx, int sy) {
@@ -57,7 +64,11 @@ const std::vector<std::uint32_t>& strokePixels(const GraphicsLibraryState& state
         }
         if (px >= 0 && px < 640 && py >= 0 && py < 480) pixels.push_back(std::uint32_t(py * 640 + px));
     });
-    return known.emplace(std::move(key), std::move(pixels)).first->second;
+    if (!pixels.empty()) {
+        const auto [low, high] = std::minmax_element(pixels.begin(), pixels.end());
+        strokes.firstRow = int(*low / 640), strokes.endRow = int(*high / 640) + 1;
+    }
+    return known.emplace(std::move(key), std::move(strokes)).first->second;
 }
 
 }  // namespace
@@ -65,10 +76,11 @@ const std::vector<std::uint32_t>& strokePixels(const GraphicsLibraryState& state
 void outtextxy(int x, int y, const char* textstring) {
     Machine& m = Machine::current();
     if (!textstring || m.mode() != VideoMode::Vga640x480) return;
-    std::uint8_t* screen = m.vga640().data();
     const GraphicsLibraryState& state = m.graphicsState();
     const std::uint8_t colour = std::uint8_t(state.color);
-    for (std::uint32_t offset : strokePixels(state, x, y, textstring)) screen[offset] = colour;
+    const Strokes& strokes = strokePixels(state, x, y, textstring);
+    std::uint8_t* screen = m.vga640Rows(strokes.firstRow, strokes.endRow);
+    for (std::uint32_t offset : strokes.pixels) screen[offset] = colour;
 }
 
 }  // namespace velmora

@@ -1,5 +1,6 @@
 #include "velmora/pc/machine.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <thread>
 
@@ -18,10 +19,26 @@ bool FrontEnd::awaitInput(Machine& m) {
     return true;
 }
 
+namespace {
+std::uint64_t vga640Notes = 0;
+}  // namespace
+
+std::uint64_t Machine::vga640NotesSoFar() { return vga640Notes; }
+
+void Machine::noteVga640Rows(int first, int end) {
+    ++vga640Notes;
+    if (first <= 0 && end >= 480) {
+        vga640AllNoted_ = vga640Notes;
+        return;
+    }
+    for (int r = std::max(first, 0); r < std::min(end, 480); ++r) vga640Noted_[std::size_t(r)] = vga640Notes;
+}
+
 Machine::Machine(std::unique_ptr<FrontEnd> front, Options options)
     : front_(std::move(front)), options_(std::move(options)), memory_(velmora::displayMemory()), vga640_(640 * 480, 0),
       palette16_(defaultTextPalette()) {
     memory_.fill(0);
+    noteVga640Rows(0, 480);  // a new screen: unlike whatever a picture saw before
     regs_.load(defaultMode13Palette());
     mouse_.setScreen(640, 200);
     realBase_ = std::chrono::steady_clock::now();
@@ -62,6 +79,7 @@ void Machine::setMode(VideoMode mode) {
         clock_.setRate(textAndMode13Hz, 449);
         break;
     case VideoMode::Vga640x480:
+        noteVga640Rows(0, 480);
         std::fill(vga640_.begin(), vga640_.end(), 0);
         clock_.setRate(mode640x480Hz, 525);
         mouse_.setScreen(640, 480);
@@ -121,6 +139,7 @@ void Machine::interrupt(std::uint8_t number, std::uint16_t& ax, std::uint16_t& b
                 memory_[off] = al;
                 notePixel(off);
             } else if (mode_ == VideoMode::Vga640x480 && x >= 0 && x < 640 && y >= 0 && y < 480) {
+                noteVga640Rows(y, y + 1);
                 vga640_[y * 640 + x] = al & 0x0F;
             }
         }
@@ -202,7 +221,11 @@ void Machine::advanceTo(RetraceClock::Nanos t) {
                 // carry on from here rather than racing to catch up.
                 machineBase_ = stop;
                 realBase_ = wallNow;
-            } else if (wall > wallNow) {
+            } else if (wall > wallNow && stop == next) {
+                // Only a frame start is shown, so only there need the machine
+                // wait for the wall clock: within a frame it may run ahead,
+                // and a program polling the keyboard and the retrace wakes
+                // the host once a frame, not at every poll.
                 front_->sleepUntil(*this, wall);
             }
         }
@@ -217,10 +240,16 @@ void Machine::advanceTo(RetraceClock::Nanos t) {
     takeInput();
 }
 
+void Machine::catchUpTo(RetraceClock::Nanos t) {
+    untimedBefore_ = t;
+    advanceTo(t);
+    untimedBefore_ = 0;
+}
+
 void Machine::frameBegins() {
     ++frames_;
-    if (frames_ == 1) passed(Milestone::FirstFrame);
-    if (onFrameBegan && front_->realTime())
+    if (frames_ == 1 && !front_->showsAtOpen()) passed(Milestone::FirstFrame);
+    if (onFrameBegan && front_->realTime() && clock_.now() >= untimedBefore_)
         onFrameBegan(std::chrono::steady_clock::now() - realBase_ -
                      std::chrono::nanoseconds(clock_.now() - machineBase_));
     if (paused_ && stepToFrame_) {

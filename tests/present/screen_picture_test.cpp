@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/test_machine.hpp"
+#include "velmora/graphics.hpp"
 #include "velmora/present/screen_picture.hpp"
 
 namespace velmora::testing {
@@ -80,6 +81,39 @@ TEST(ScreenPicture, OnlyThePointerAndTheCursorAreLaidOverTheFrame) {
             ASSERT_EQ(off.pixels[std::size_t(y) * 640 + x] != on.pixels[std::size_t(y) * 640 + x], underline)
                 << x << "," << y;
         }
+}
+
+// The 640x480 screen is looked at again only in the rows written since the
+// last look; a row written over with what it showed already is no change.
+TEST(ScreenChanges, The640x480ScreenShowsEveryWriteAndNoRedrawOfTheSame) {
+    Machine& m = freshMachine();
+    std::int16_t gd = 0, gm;
+    initgraph(&gd, &gm, "");
+    ScreenChanges a, b;
+    EXPECT_TRUE(a.changed(m));
+    auto title = [](int last) {
+        for (int colour : {1, 14, last}) {
+            setcolor(colour);
+            outtextxy(68 + colour % 3, 8 + colour % 3, "Welcome");
+        }
+    };
+    title(2);
+    EXPECT_TRUE(a.changed(m)) << "text drawn";
+    title(2);
+    EXPECT_FALSE(a.changed(m)) << "the same text drawn again over itself";
+    std::uint16_t ax = 0x0C05, bx = 0, cx = 639, dx = 479;
+    m.interrupt(0x10, ax, bx, cx, dx);
+    EXPECT_TRUE(b.changed(m)) << "another watcher's first look";
+    EXPECT_TRUE(a.changed(m)) << "a pixel written through the BIOS, after another watcher looked";
+    EXPECT_FALSE(a.changed(m));
+    m.vga640()[640 * 300] = 9;
+    EXPECT_TRUE(a.changed(m)) << "a pixel written straight into the screen";
+    EXPECT_FALSE(a.changed(m));
+
+    // A new machine's screen, after a look at the old one.
+    Machine& fresh = freshMachine();
+    initgraph(&gd, &gm, "");
+    EXPECT_TRUE(a.changed(fresh));
 }
 
 }  // namespace

@@ -333,6 +333,39 @@ TEST_F(WindowTest, PausedALineGrowsOnePixelAStepAndTheMagnifierShowsItsPixelsInO
     EXPECT_EQ(x->waitForExit(15), 0) << x->output();
 }
 
+// A named render driver puts the picture in a texture the renderer scales
+// (SDL's software one works on any display); it must show what the surface
+// blit shows: the arrow's pixels, the letterbox to the window row, the panels.
+TEST_F(WindowTest, ThePictureScaledByARendererShowsThePixelsTheBorderAndThePanels) {
+    x->start(VELMORA_PROBE, dir, {"VELMORA_DISPLAY=window", "SDL_RENDER_DRIVER=software"});
+    ASSERT_TRUE(x->waitForOutput("ready\n", 30)) << x->output();
+    Screenshot s = waitForScreen(10, [](const Screenshot& s) { return s.at(s.width / 4, s.height / 4) == blue; });
+    Picture pic{window::letterbox(s.width, s.height), 320, 200};
+    moveMouse(pic.sx(80), pic.sy(50));
+    s = waitForScreen(10, [&](const Screenshot& s) { return s.at(pic.sx(81), pic.sy(52)) == white; });
+    EXPECT_EQ(s.at(pic.sx(80), pic.sy(50)), black);
+    EXPECT_EQ(s.at(pic.sx(79), pic.sy(50)), blue);
+
+    run("xdotool windowsize " + std::to_string(x->window()) + " 1000 900");
+    s = waitForScreen(10, [](const Screenshot& s) { return s.height == 900 && s.at(500, 10) == black; });
+    for (auto [y, want] : {std::pair{74, black}, {75, blue}, {824, blue}, {825, black}}) EXPECT_EQ(s.at(500, y), want) << y;
+    pic = Picture{window::letterbox(s.width, s.height), 320, 200};
+
+    // The magnifier: a panel over the picture, away from the pointer.
+    moveMouse(100, 200);
+    x->keys("F3");
+    s = waitForScreen(10, [](const Screenshot& s) {
+        int other = 0;
+        for (int y = 450; y < 825; ++y)
+            for (int xx = 500; xx < 1000; ++xx) other += s.at(xx, y) != blue;
+        return other > 1000;
+    });
+    EXPECT_EQ(s.at(pic.sx(20), pic.sy(20)), blue) << "the picture away from the panel";
+
+    x->keys("ctrl+c");
+    EXPECT_EQ(x->waitForExit(15), 0) << x->output();
+}
+
 TEST_F(WindowTest, SigtermEndsTheExamplesAtOnceWithoutACrashReport) {
     x->start(VELMORA_EXAMPLES, dir, {"VELMORA_DISPLAY=window", "VELMORA_SPEED=max"});
     ASSERT_NE(x->window(), 0u) << x->output();
@@ -387,12 +420,14 @@ INSTANTIATE_TEST_SUITE_P(Window, WayOutOfAnEndlessCopy, ::testing::Values("close
                          [](const auto& info) { return std::string(info.param) == "close" ? "CloseButton" : "CtrlC"; });
 
 // The X server goes away under a running program: it ends within seconds,
-// says why, and fails, wherever it was (animating, waiting at a menu).
+// says why, and fails, wherever it was (animating, waiting at a menu), and
+// whichever way it draws (the surface blit, a renderer).
 struct ServerGone {
     const char* name;
     const char* program;
-    const char* dir;          // "" for the test's own folder
-    bool waitForMenu;         // killed at the menu rather than mid-title
+    const char* dir;           // "" for the test's own folder
+    bool waitForMenu;          // killed at the menu rather than mid-title
+    const char* renderer = "";  // SDL_RENDER_DRIVER, or "" for the window's own choice
 };
 
 void PrintTo(const ServerGone& g, std::ostream* os) { *os << g.name; }
@@ -402,7 +437,9 @@ class XServerGoesAway : public WindowTest, public ::testing::WithParamInterface<
 TEST_P(XServerGoesAway, TheProgramEndsAtOnceAndFails) {
     const ServerGone& g = GetParam();
     if (!*g.program) GTEST_SKIP() << "not built";
-    x->start(g.program, *g.dir ? g.dir : dir, {"VELMORA_DISPLAY=window", "VELMORA_SPEED=max"});
+    std::vector<std::string> env{"VELMORA_DISPLAY=window", "VELMORA_SPEED=max"};
+    if (*g.renderer) env.push_back(std::string("SDL_RENDER_DRIVER=") + g.renderer);
+    x->start(g.program, *g.dir ? g.dir : dir, env);
     ASSERT_NE(x->window(), 0u) << x->output();
     waitForScreen(60, [&](const Screenshot& s) {
         return g.waitForMenu ? row(s, 24).find("What is your choice?") != std::string::npos : colouredPixels(s) > 1000;
@@ -419,7 +456,9 @@ TEST_P(XServerGoesAway, TheProgramEndsAtOnceAndFails) {
 INSTANTIATE_TEST_SUITE_P(Window, XServerGoesAway,
                          ::testing::Values(ServerGone{"DuringTheTitle", VELMORA_EXAMPLES, "", false},
                                            ServerGone{"AtTheMenu", VELMORA_EXAMPLES, "", true},
-                                           ServerGone{"InTheLessons", VELMORA_LESSONS, VELMORA_LESSONS_TEXT, false}),
+                                           ServerGone{"InTheLessons", VELMORA_LESSONS, VELMORA_LESSONS_TEXT, false},
+                                           ServerGone{"DuringTheTitleDrawnByARenderer", VELMORA_EXAMPLES, "", false,
+                                                      "software"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

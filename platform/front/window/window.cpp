@@ -4,10 +4,12 @@
 // display SDL can open (X11 or Wayland); without one, makeWindow says why and
 // the machine picks another front end.
 // Shows: the current mode at 4:3 (320x200 with pixels taller than wide), sharp
-// pixels, letterboxed in a resizable window (blit) that is never smaller than
-// the mode's own size (native_size); the text cursor blinks as
-// the VGA's does. The picture is drawn at each frame start, and only when it
-// has changed, so a program waiting at a key costs next to no CPU. The
+// pixels, letterboxed in a resizable window that is never smaller than the
+// mode's own size (native_size): as a texture at the mode's own size that the
+// display scales (texture_show) where it can, else scaled here into the
+// window's surface (blit). The text cursor blinks as the VGA's does. The
+// picture is drawn at each frame start, and only when it has changed; a
+// program waiting at a key sleeps until input comes or the cursor blinks. The
 // teaching aids' status goes in the title, their help panel and the
 // magnifier over the picture (overlay).
 // Input: typed characters become their CP437 codes (any layout, shift
@@ -29,9 +31,11 @@
 #include <string>
 
 #include "blit.hpp"
+#include "event_wait.hpp"
 #include "keys.hpp"
 #include "native_size.hpp"
 #include "overlay.hpp"
+#include "texture_show.hpp"
 #include "x_connection.hpp"
 #include "velmora/fonts/cp437.hpp"
 #include "velmora/pc/front_ends.hpp"
@@ -48,6 +52,8 @@ using window::letterbox;
 // The VGA blinks the text cursor on a 16-frame cycle: 8 frames on, 8 off.
 constexpr std::uint64_t cursorHalfPeriod = 8;
 constexpr auto pumpInterval = std::chrono::milliseconds(1);
+// Frames a key wait over a graphics picture sleeps at most at a time.
+constexpr std::int64_t quietFrames = 16;
 
 // The next character of SDL's UTF-8 text; advances p.
 char32_t nextCharacter(const char*& p) {
@@ -67,7 +73,8 @@ std::string programName() {
 
 class WindowFront final : public FrontEnd {
 public:
-    explicit WindowFront(SDL_Window* window) : window_(window), blit_(window) {}
+    WindowFront(SDL_Window* window, std::unique_ptr<window::Presenter> show)
+        : window_(window), screen_(std::move(show)), wait_(window) {}
     ~WindowFront() override { release(); }
 
     const char* name() const override { return "window"; }
@@ -77,16 +84,19 @@ public:
         keepNativeSize(m);
         aids_.notice(startHint(), std::chrono::steady_clock::now());
         updateTitle(m);
+        // Frame 0 begins at time 0: shown now, not a frame period later.
+        present(m);
     }
+    bool showsAtOpen() const override { return true; }
 
     void present(Machine& m) override {
         if (m.mode() != sizedFor_) keepNativeSize(m);
         const bool cursorOn = m.framesShown() / cursorHalfPeriod % 2 == 0;
         if (changes_.changed(m)) {
             // Keep what the window shows (to compare with), and compose anew.
-            if (blit_.onShow() && blit_.onShow() != &shown_) {
-                shown_ = *blit_.onShow();
-                blit_.onShowMovedTo(&shown_);
+            if (screen_->onShow() && screen_->onShow() != &shown_) {
+                shown_ = *screen_->onShow();
+                screen_->onShowMovedTo(&shown_);
             }
             composed_[0].width = composed_[1].width = 0;
         }
@@ -97,7 +107,7 @@ public:
         const auto now = std::chrono::steady_clock::now();
         const Overlay overlay = aids_.overlay(m, now);
         updatePanel(m, overlay);
-        if (&frame != blit_.onShow() || panelsChanged()) blit_.show(frame, false, overlay_.panels());
+        if (&frame != screen_->onShow() || panelsChanged()) screen_->show(frame, false, overlay_.panels());
         const bool hide = m.mouse().visible() && m.mode() != VideoMode::Text80x25;
         if (hide != hostPointerHidden_) {
             SDL_ShowCursor(hide ? SDL_DISABLE : SDL_ENABLE);
@@ -113,26 +123,58 @@ public:
         auto now = std::chrono::steady_clock::now();
         if (now - lastLook_ < pumpInterval) return;
         lastLook_ = now;
+        if (!wait_.mayHaveEvents()) return;
         SDL_Event e;
         while (SDL_PollEvent(&e)) handle(m, e);
     }
 
     void sleepUntil(Machine& m, RealTime until) override {
-        // Waiting in SDL_WaitEventTimeout sleeps in the kernel until an event
-        // or the deadline, so time passing costs no CPU.
-        while (true) {
-            auto left = until - std::chrono::steady_clock::now();
-            if (left <= std::chrono::nanoseconds(0)) break;
-            int ms = int(std::chrono::ceil<std::chrono::milliseconds>(left).count());
-            SDL_Event e;
-            if (SDL_WaitEventTimeout(&e, ms)) handle(m, e);
+        // Asleep in the kernel until an event or the deadline, to the
+        // nanosecond, so a frame starts on time.
+        while (waitForEvent(m, until) != Waited::Deadline) {
         }
         lastLook_ = std::chrono::steady_clock::now();
+    }
+
+    bool awaitInput(Machine& m) override {
+        // Nothing the program shows can change while it waits for a key,
+        // except the text cursor's blink, so the machine sleeps until input
+        // comes or the cursor is next due to blink, then catches up the frames
+        // in between at once. The wait stays short of the machine's limit for
+        // a host that fell behind (a quarter of a second), which would reset
+        // its clock.
+        if (m.paused() || m.fastForwarding()) return FrontEnd::awaitInput(m);
+        const RetraceClock& clock = m.clock();
+        const RetraceClock::Nanos now = m.now();
+        const std::uint64_t frames = m.framesShown();
+        const std::int64_t ahead =
+            m.mode() == VideoMode::Text80x25 ? std::int64_t(cursorHalfPeriod - frames % cursorHalfPeriod) : quietFrames;
+        const RetraceClock::Nanos last = clock.frameStart(clock.frameAt(now) + ahead);
+        const RealTime start = std::chrono::steady_clock::now();
+        const RealTime until = start + std::chrono::nanoseconds(last - now);
+        Waited w = Waited::NotYet;
+        while (w == Waited::NotYet) w = waitForEvent(m, until);
+        const bool input = w == Waited::Event;
+        const auto waited = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start);
+        m.catchUpTo(input ? std::min(last, clock.nextFrameStart(now + waited.count())) : last);
+        return true;
     }
 
     void close(Machine&) override { release(); }
 
 private:
+    enum class Waited { Event, NotYet, Deadline };
+
+    // Waits for events until `until` and handles those that came.
+    Waited waitForEvent(Machine& m, RealTime until) {
+        if (std::chrono::steady_clock::now() >= until) return Waited::Deadline;
+        if (!wait_.waitUntil(until)) return std::chrono::steady_clock::now() >= until ? Waited::Deadline : Waited::NotYet;
+        bool any = false;
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) handle(m, e), any = true;
+        return any ? Waited::Event : Waited::NotYet;
+    }
+
     // The help panel or the magnifier (for the pixel under the pointer), and the details.
     void updatePanel(const Machine& m, const Overlay& overlay) {
         int ww = 0, wh = 0;
@@ -140,8 +182,8 @@ private:
             SDL_GetWindowSize(window_, &ww, &wh);
         // The panel goes in the surface's pixels, the pointer comes in the
         // window's; the two differ only on high-density displays.
-        const int sw = blit_.surfaceWidth() ? blit_.surfaceWidth() : ww;
-        const int sh = blit_.surfaceHeight() ? blit_.surfaceHeight() : wh;
+        const int sw = screen_->surfaceWidth() ? screen_->surfaceWidth() : ww;
+        const int sh = screen_->surfaceHeight() ? screen_->surfaceHeight() : wh;
         const int px = pointerX_ >= 0 ? pointerX_ : ww / 2, py = pointerY_ >= 0 ? pointerY_ : wh / 2;
         const auto [pw, ph] = modeSize(m.mode());
         const window::Pixel p = window::pixelUnder(letterbox(ww, wh), px, py, pw, ph);
@@ -179,9 +221,9 @@ private:
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) std::exit(0);
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 keepNativeSize(m);
-                blit_.redrawWhole(overlay_.panels());
+                screen_->redrawWhole(overlay_.panels());
             }
-            else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) blit_.exposed();
+            else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) screen_->exposed();
             break;
         case SDL_KEYDOWN: key(m, e.key); break;
         case SDL_TEXTINPUT: typed(m, e.text.text); break;
@@ -248,7 +290,7 @@ private:
     void toggleFullScreen() {
         const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
         SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-        blit_.redrawWhole(overlay_.panels());
+        screen_->redrawWhole(overlay_.panels());
     }
 
     void updateTitle(const Machine& m) { updateTitle(aids_.statusLine(m, std::chrono::steady_clock::now(), 1 << 20)); }
@@ -268,13 +310,14 @@ private:
     // then reads the error back and Xlib's handler ends the process with
     // status 1. Ending the process closes both connections without a word.
     void release() {
+        screen_->release();  // a renderer goes before its window
         if (window_ && !window::xConnectionLost()) SDL_DestroyWindow(window_);
         window_ = nullptr;
-        blit_.release();
     }
 
     SDL_Window* window_;
-    window::Blit blit_;
+    std::unique_ptr<window::Presenter> screen_;  // a texture the display scales, or the surface blit
+    window::EventWait wait_;
     ScreenChanges changes_;
     RgbFrame composed_[2];  // the screen with the cursor off, on (width 0: not yet)
     RgbFrame shown_;        // what the window shows, once composed_ is made anew
@@ -323,12 +366,6 @@ std::unique_ptr<FrontEnd> makeWindow(std::string* whyNot) {
         SDL_SetError("no X11 or Wayland display is reachable (SDL could only draw off screen)");
         return fail("cannot open a display");
     }
-    // On X11 the window's pixels go to the server as shared-memory images,
-    // just the rows that changed. SDL's default there, a GL texture, redraws
-    // the whole window for each change, which costs a software GL (a virtual
-    // machine, Xvfb) some milliseconds a time: a blinking cursor would keep a
-    // core busy.
-    if (std::strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     int w, h;
     defaultSize(w, h);
     SDL_Window* window = SDL_CreateWindow("Velmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
@@ -336,14 +373,20 @@ std::unique_ptr<FrontEnd> makeWindow(std::string* whyNot) {
     if (!window) return fail("cannot open a window");
     if (std::strcmp(driver, "x11") == 0) window::watchXConnection();
     SDL_SetWindowMinimumSize(window, 320, 240);
-    SDL_Surface* surface = SDL_GetWindowSurface(window);
-    if (!surface) {
+    // Where the display can scale, it gets the picture at the mode's own size.
+    if (auto show = window::TextureShow::make(window)) return std::make_unique<WindowFront>(window, std::move(show));
+    // Otherwise on X11 the window's pixels go to the server as shared-memory
+    // images, just the rows that changed. SDL's default there, a GL texture,
+    // redraws the whole window for each change, which costs a software GL (a
+    // virtual machine, Xvfb) some milliseconds a time: a blinking cursor would
+    // keep a core busy.
+    if (std::strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (!SDL_GetWindowSurface(window)) {
         SDL_DestroyWindow(window);
         return fail("cannot draw in the window");
     }
-    SDL_FillRect(surface, nullptr, 0);
-    SDL_UpdateWindowSurface(window);
-    return std::make_unique<WindowFront>(window);
+    // No black picture first: the first frame, shown at once, fills the whole window.
+    return std::make_unique<WindowFront>(window, std::make_unique<window::Blit>(window));
 }
 
 }  // namespace velmora

@@ -19,6 +19,8 @@ public:
     // Real-time front ends follow the wall clock; headless runs as fast as it can.
     virtual bool realTime() const { return false; }
     virtual void open(Machine&) {}
+    // True when open() already shows the picture (frame 0 begins at time 0).
+    virtual bool showsAtOpen() const { return false; }
     // A new frame of the display begins: show the picture as it stands.
     virtual void present(Machine&) {}
     // Deliver whatever input is due now, without waiting.

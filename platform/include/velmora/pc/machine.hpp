@@ -2,6 +2,7 @@
 // 16-colour screen, keyboard, mouse and clock, shown by one front end.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <climits>
@@ -95,8 +96,22 @@ public:
     const ColourRegisters& registers() const { return regs_; }
     TextScreen& text() { return text_; }
     const TextScreen& text() const { return text_; }
-    std::vector<std::uint8_t>& vga640() { return vga640_; }  // 640x480 colour indices 0..15
+    // The 640x480 screen's colour indices 0..15. Whoever writes notes the
+    // rows first (this accessor notes them all), so that a picture of it
+    // looks again only at rows written since it last looked.
+    std::vector<std::uint8_t>& vga640() {
+        noteVga640Rows(0, 480);
+        return vga640_;
+    }
     const std::vector<std::uint8_t>& vga640() const { return vga640_; }
+    std::uint8_t* vga640Rows(int first, int end) {
+        noteVga640Rows(first, end);
+        return vga640_.data();
+    }
+    // When row `row` was last noted: a count shared by every machine, rising
+    // with each note, so that a count seen once tells what came after it.
+    std::uint64_t vga640RowNoted(int row) const { return std::max(vga640Noted_[std::size_t(row)], vga640AllNoted_); }
+    static std::uint64_t vga640NotesSoFar();
     const std::array<Rgb6, 16>& palette16() const { return palette16_; }
     KeyQueue& keys() { return keys_; }
     // An input script that plays on machine time beside the front end's own
@@ -123,6 +138,9 @@ public:
     RetraceClock::Nanos now();  // settles the pixels drawn so far first
     void advanceTo(RetraceClock::Nanos t);
     void advanceBy(RetraceClock::Nanos dt) { advanceTo(now() + dt); }
+    // advanceTo for a front end that slept through the frames before `t` on
+    // purpose (a key wait): they begin at once, and are not timed as late.
+    void catchUpTo(RetraceClock::Nanos t);
     void waitMilliseconds(std::uint16_t ms) { advanceBy(RetraceClock::Nanos(ms) * 1'000'000); }
     std::uint32_t speed() const { return options_.speed; }
     void setSpeed(std::uint32_t speed);
@@ -194,6 +212,9 @@ private:
     ColourRegisters regs_;
     TextScreen text_;
     std::vector<std::uint8_t> vga640_;
+    std::array<std::uint64_t, 480> vga640Noted_{};
+    std::uint64_t vga640AllNoted_ = 0;  // the last note of the whole screen
+    void noteVga640Rows(int first, int end);
     std::array<Rgb6, 16> palette16_;
     KeyQueue keys_;
     MouseDriver mouse_;
@@ -222,6 +243,7 @@ private:
     // Real-time front ends: machine time `machineBase_` is wall-clock `realBase_`.
     RetraceClock::Nanos machineBase_ = 0;
     FrontEnd::RealTime realBase_{};
+    RetraceClock::Nanos untimedBefore_ = 0;  // frames beginning before this are caught up, not timed
     bool shutDown_ = false;
     bool firstNumberRead_ = false;
     GraphicsLibraryState graphics_;

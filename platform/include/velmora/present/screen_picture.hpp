@@ -54,7 +54,8 @@ std::uint32_t colourAt(const Machine& m, int x, int y);
 
 // What changed since the last picture: everything the picture depends on
 // (the mode's memory, its colours, the pointer, the text cursor) kept as
-// bytes. Comparing them in place costs far less than drawing the picture.
+// bytes. Comparing them in place costs far less than drawing the picture;
+// of the 640x480 screen only the rows written since the last look.
 class ScreenChanges {
 public:
     // True when the picture may differ from the one last seen; remembers this one.
@@ -63,6 +64,7 @@ public:
 
 private:
     std::vector<std::uint8_t> bytes_;
+    std::uint64_t notesSeen_ = 0;  // of the 640x480 screen's rows, when bytes_ were last taken
 };
 
 }  // namespace velmora

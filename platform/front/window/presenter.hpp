@@ -1,0 +1,44 @@
+// How the window's pictures reach the display: either scaled by the display
+// itself from a texture at the mode's own size (texture_show), or scaled here
+// into the window's surface (blit), which needs no renderer at all.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "letterbox.hpp"
+#include "velmora/present/screen_picture.hpp"
+
+namespace velmora::window {
+
+// A picture drawn over the window in window pixels.
+struct Panel {
+    Rect rect;                          // w == 0: none
+    std::vector<std::uint32_t> pixels;  // rect.w x rect.h, 0x00RRGGBB
+    bool changed = false;               // since the window last showed it
+};
+
+class Presenter {
+public:
+    virtual ~Presenter() = default;
+    // Puts `frame` (which must live until the next call) and `panels`, in order, in the window.
+    virtual void show(const RgbFrame& frame, bool whole, std::span<Panel> panels) = 0;
+    // A new window size: show the frame on show again, whole.
+    virtual void redrawWhole(std::span<Panel> panels) = 0;
+    virtual void exposed() = 0;
+    const RgbFrame* onShow() const { return onShow_; }
+    void onShowMovedTo(const RgbFrame* frame) { onShow_ = frame; }
+    // The drawing's size in pixels (which differs from the window's points on
+    // high-density displays); 0 before the first picture.
+    virtual int surfaceWidth() const = 0;
+    virtual int surfaceHeight() const = 0;
+    virtual void release() = 0;
+
+protected:
+    const RgbFrame* onShow_ = nullptr;
+};
+
+}  // namespace velmora::window
