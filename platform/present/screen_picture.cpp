@@ -122,11 +122,18 @@ void drawPointer(RgbFrame& frame, int x, int y) {
 }
 
 void composeFrame(const Machine& m, RgbFrame& frame, bool cursorOn) {
-    thread_local std::vector<std::array<std::uint8_t, 3>> palette;
-    paletteNow(m, palette);
+    // The colours straight from the mode's registers, nothing kept between
+    // calls: a front end draws the last picture from an exit handler, after
+    // the C++ run-time may have destroyed whatever a static held.
     std::uint32_t colours[256] = {};
-    for (std::size_t i = 0; i < palette.size(); ++i)
-        colours[i] = std::uint32_t(palette[i][0]) << 16 | std::uint32_t(palette[i][1]) << 8 | palette[i][2];
+    auto from = [&](const auto& registers) {
+        for (std::size_t i = 0; i < registers.size(); ++i) colours[i] = rgb888(registers[i]);
+    };
+    switch (m.mode()) {
+    case VideoMode::Mode13h: from(m.registers().all()); break;
+    case VideoMode::Vga640x480: from(m.palette16()); break;
+    case VideoMode::Text80x25: from(defaultTextPalette()); break;
+    }
     const ModeSize size = modeSize(m.mode());
     frame.width = size.width, frame.height = size.height;
     frame.pixels.resize(std::size_t(size.width) * size.height);

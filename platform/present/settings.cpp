@@ -121,6 +121,7 @@ bool readSettings(const SettingLookup& lookup, Settings& s, std::string& error) 
         if (v == "window") s.display = Settings::Display::Window;
         else if (v == "terminal") s.display = Settings::Display::Terminal;
         else if (v == "headless") s.display = Settings::Display::Headless;
+        else if (v == "browser") s.display = Settings::Display::Browser;
         else {
             error = "VELMORA_DISPLAY must be window, terminal or headless, not '" + std::string(v) + "'";
             return false;

@@ -130,8 +130,14 @@ void TeachingAids::press(Command command, Machine& m, Clock::time_point now) {
         m.setSpeed(command == Slower ? slower(m.speed()) : faster(m.speed()));
         speedChanged_ = true;
         break;
-    case Screenshot: screenshot(m, now); break;
-    case Record: record(m, now); break;
+    case Screenshot:
+        if (host_.screenshot) notice("screenshot " + host_.screenshot(), now);
+        else screenshot(m, now);
+        break;
+    case Record:
+        if (host_.startRecording) recordOnHost(now);
+        else record(m, now);
+        break;
     }
 }
 
@@ -210,8 +216,23 @@ void TeachingAids::record(Machine& m, Clock::time_point now) {
     notice("no recording: " + error, now);
 }
 
+bool TeachingAids::recording(const Machine& m) const { return m.recording() || hostRecording_; }
+
+void TeachingAids::recordOnHost(Clock::time_point now) {
+    if (hostRecording_) {
+        host_.stopRecording();
+        notice("recorded " + recordingName_, now);
+        recordingName_.clear();
+        hostRecording_ = false;
+        return;
+    }
+    recordingName_ = host_.startRecording();
+    hostRecording_ = true;
+    notice("recording to " + recordingName_ + " - " + keyNameOf(Record) + " stops", now);
+}
+
 std::string TeachingAids::pausedLine(const Machine& m, int width) const {
-    std::string line = m.recording() ? " PAUSED (recording)" : " PAUSED";
+    std::string line = recording(m) ? " PAUSED (recording)" : " PAUSED";
     std::string pixel;
     if (m.mode() == VideoMode::Mode13h && !m.lastWrites().empty()) {
         // The newest write is the pixel the student just watched go down.
@@ -243,7 +264,7 @@ std::string TeachingAids::statusLine(const Machine& m, Clock::time_point now, in
     if (m.paused()) return pausedLine(m, width);
     std::string line;
     if (m.fastForwarding()) line += " FAST FORWARD to the next key wait";
-    if (m.recording()) line += recordingName_.empty() ? " recording" : " recording to " + recordingName_;
+    if (recording(m)) line += recordingName_.empty() ? " recording" : " recording to " + recordingName_;
     if (speedChanged_) line += " " + speedText(m.speed());
     if (magnifier_) line += " magnifier";
     return line;

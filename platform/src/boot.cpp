@@ -49,6 +49,10 @@ std::unique_ptr<FrontEnd> headless(Settings& s) {
 std::unique_ptr<FrontEnd> chooseFrontEnd(Settings& s) {
     std::string why;
     switch (s.display) {
+    case Settings::Display::Browser:
+        // A script drives the page as it drives the headless machine.
+        if (auto b = makeBrowser(s.input ? headless(s) : nullptr, &why)) return b;
+        refuse("no browser page: " + why);
     case Settings::Display::Headless: return headless(s);
     case Settings::Display::Window:
         if (auto w = makeWindow(&why)) return w;
@@ -112,7 +116,8 @@ Machine& Machine::current() {
     making = true;
     Settings settings;
     std::string error;
-    if (!readSettings(env, settings, error)) refuse(error);
+    // On a web page the settings are in the page's address.
+    if (!readSettings(browserBuilt() ? SettingLookup(pageSetting) : SettingLookup(env), settings, error)) refuse(error);
     Options options;
     options.speed = settings.speed;
     options.snapshotDir = settings.snapshotDir;

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>  // rename
 #include <cstring>
 #include <iterator>
 

@@ -32,7 +32,7 @@ void clrscr() { Machine::current().clearText(); }
 int getch() { return Machine::current().getch(); }
 int kbhit() { return Machine::current().kbhit() ? 1 : 0; }
 void waitms(std::uint16_t ms) { Machine::current().waitMilliseconds(ms); }
-extern "C" int rand() noexcept {
+extern "C" int rand() VELMORA_LIBC_NOEXCEPT {
     // A library that asks for a random number while the machine is being
     // made (before the program has asked for anything) gets one of its own.
     if (!Machine::exists() && Machine::starting()) {

@@ -12,6 +12,14 @@
 #include <source_location>
 #include <type_traits>
 
+// The C library's rand as that library declares it: glibc's functions are
+// noexcept in C++, musl's (the WebAssembly build's) are not.
+#ifdef __GLIBC__
+#define VELMORA_LIBC_NOEXCEPT noexcept
+#else
+#define VELMORA_LIBC_NOEXCEPT
+#endif
+
 namespace velmora {
 
 // ---- the video window (65536 bytes of display memory of mode 13h) ----
@@ -198,7 +206,7 @@ void waitms(std::uint16_t ms);
 // 0..32767, never seeded: the same sequence every run. It is the C library's
 // rand itself (C linkage makes velmora::rand and ::rand one function), so a
 // program with <cstdlib> and `using namespace velmora;` calls it plainly.
-extern "C" int rand() noexcept;
+extern "C" int rand() VELMORA_LIBC_NOEXCEPT;
 
 // std::cout and std::cin from now on write to the text screen and read the
 // keyboard, as a DOS program's did (kit/device/console.hpp does this for

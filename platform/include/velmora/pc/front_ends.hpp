@@ -1,4 +1,4 @@
-// The three front ends, and the choice among them.
+// The four front ends, and the choice among them.
 #pragma once
 
 #include <memory>
@@ -17,5 +17,14 @@ std::unique_ptr<FrontEnd> makeHeadlessFromStdin();
 std::unique_ptr<FrontEnd> makeTerminal(std::string* whyNot);
 std::unique_ptr<FrontEnd> makeWindow(std::string* whyNot);
 bool windowBuilt();
+
+// The page of the WebAssembly build: nullptr, with the reason, elsewhere.
+// With `scripted`, that front end's input and time (the headless semantics),
+// else the page's own.
+std::unique_ptr<FrontEnd> makeBrowser(std::unique_ptr<FrontEnd> scripted, std::string* whyNot);
+bool browserBuilt();
+// A setting as the page's address gives it (VELMORA_SPEED from ?speed=), for
+// readSettings; nullptr when the address has none.
+const char* pageSetting(const char* name);
 
 }  // namespace velmora

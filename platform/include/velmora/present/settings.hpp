@@ -14,7 +14,7 @@
 namespace velmora {
 
 struct Settings {
-    enum class Display { Choose, Window, Terminal, Headless };
+    enum class Display { Choose, Window, Terminal, Headless, Browser };
     Display display = Display::Choose;     // VELMORA_DISPLAY
     std::uint32_t speed = 6100;            // VELMORA_SPEED (0: max)
     std::optional<InputScript> input;      // VELMORA_INPUT, read and parsed

@@ -107,6 +107,16 @@ public:
     // Where the lines a front end does not show on its picture go (standard error by default).
     std::function<void(const std::string&)> report;
 
+    // A front end that saves pictures itself (a web page, with the browser's
+    // own encoders, as downloads) sets these; each start returns the file's
+    // name. Unset, screenshots and recordings are files in the folder.
+    struct HostSaving {
+        std::function<std::string()> screenshot;
+        std::function<std::string()> startRecording;
+        std::function<void()> stopRecording;
+    };
+    void saveThroughHost(HostSaving saving) { host_ = std::move(saving); }
+
     // The first velmora-NNNN with none of `extensions` in the folder; empty when all are taken.
     std::filesystem::path nextFreePath(std::initializer_list<const char*> extensions) const {
         return nextFreePath(folder_.empty() ? "." : folder_, extensions);
@@ -119,15 +129,18 @@ private:
     void stop(Machine& m);
     void record(Machine& m, Clock::time_point now);
     void screenshot(const Machine& m, Clock::time_point now);
+    void recordOnHost(Clock::time_point now);
+    bool recording(const Machine& m) const;
     std::string pausedLine(const Machine& m, int width) const;
 
     std::filesystem::path folder_;
     std::string notice_;
     Clock::time_point noticeUntil_{};
     std::string recordingName_;
-    bool help_ = false, magnifier_ = false, speedChanged_ = false;
+    bool help_ = false, magnifier_ = false, speedChanged_ = false, hostRecording_ = false;
     int pointX_ = -1, pointY_ = -1;
     std::vector<DetailSource> sources_;
+    HostSaving host_;
 };
 
 }  // namespace velmora

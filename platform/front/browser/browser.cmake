@@ -1,0 +1,23 @@
+# The WebAssembly build's platform: the browser front end, and the link
+# options every program of the site needs. The site is built without libpng
+# and giflib (VELMORA_PNG=OFF, VELMORA_GIF=OFF); the page saves screenshots
+# and recordings with the browser's own encoders.
+# VELMORA_WEB_SUSPEND: how the program's waits give the browser its turn,
+# jspi (the browser suspends WebAssembly itself) or asyncify (rewritten code).
+set(VELMORA_WEB_SUSPEND asyncify CACHE STRING "jspi or asyncify")
+set(here ${CMAKE_CURRENT_SOURCE_DIR}/front/browser)
+target_sources(velmora_platform PRIVATE front/browser/browser.cpp front/browser/no_terminal.cpp)
+set_source_files_properties(front/terminal/terminal.cpp PROPERTIES HEADER_FILE_ONLY ON)
+set(waits "['velmora_page_wait','velmora_page_wait_input']")
+target_link_options(velmora_platform INTERFACE
+  "--js-library=${here}/page_library.js"
+  -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
+  "-sEXPORTED_RUNTIME_METHODS=['FS']"
+  "-sEXPORTED_FUNCTIONS=['_main','_exit']")
+if(VELMORA_WEB_SUSPEND STREQUAL "jspi")
+  # The page wraps the waits in WebAssembly.Suspending and main in
+  # WebAssembly.promising, so it must find them by name.
+  target_link_options(velmora_platform INTERFACE -sINVOKE_RUN=0 -sDECLARE_ASM_MODULE_EXPORTS=0)
+else()
+  target_link_options(velmora_platform INTERFACE -sASYNCIFY "-sASYNCIFY_IMPORTS=${waits}" -sASYNCIFY_STACK_SIZE=65536)
+endif()

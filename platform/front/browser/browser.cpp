@@ -1,0 +1,421 @@
+// Browser front end: the virtual PC on a web page (the WebAssembly build).
+//
+// Needs: the page's script (page/velmora-page.js, reached through
+// page_library.js) and a build whose waits can suspend the program: JSPI
+// where the browser has it, else Asyncify. No special server headers.
+// Shows: the current mode on the page's canvas at 4:3, sharp pixels, scaled
+// to the page. Mode 13h goes as indices and colour registers, so a palette
+// change sends 768 bytes and the GPU looks the colours up (where WebGL runs
+// in software the page's 2D canvas does it instead); every other picture is
+// composed here, and only its changed rows are sent. The text screen is also
+// written to the page as text (an accessible live region).
+// Time: the machine keeps its own clock; each wait is a suspension that gives
+// the browser its turn. While the program waits for input nothing runs but
+// the cursor's blink. A hidden page stops the machine; it goes on where it
+// was when the page is shown again.
+// Settings: the page's address holds them (?speed=max is VELMORA_SPEED=max),
+// read and checked by the same settings reading as everywhere else.
+// Teaching aids: the one key table's keys work them, and the page makes a
+// button for each line of the table; the status line, the help, the details
+// and the inspector are text on the page, the magnifier a small canvas of its
+// own. Screenshots and recordings are the page's: the browser's own PNG
+// encoder and video recorder, saved as downloads.
+// With an input script (VELMORA_INPUT) it runs with the headless front end's
+// semantics (machine time only, the same run every time) and still shows
+// every frame: that is how the page is compared with native snapshots. The
+// script is then the only input; the page's keys, pointer and buttons wait.
+// Cannot: snapshots and GIF recording (no libpng or giflib in this build:
+// asking for them is refused up front); keys the browser keeps for itself
+// (Ctrl+W, Ctrl+T, Ctrl+N, Ctrl+F5, often F11 and F12), Ctrl+letter codes and
+// characters outside ASCII; hide the host's pointer over the driver's.
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "../window/magnifier.hpp"
+#include "browser_input.hpp"
+#include "page_calls.hpp"
+#include "velmora/fonts/cp437.hpp"
+#include "velmora/pc/front_ends.hpp"
+#include "velmora/pc/machine.hpp"
+#include "velmora/present/screen_picture.hpp"
+#include "velmora/present/teaching_aids.hpp"
+
+namespace velmora {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The VGA blinks the text cursor on a 16-frame cycle: 8 frames on, 8 off.
+constexpr std::uint64_t cursorHalfPeriod = 8;
+// Waiting for input in a graphics mode wakes this often: well inside the
+// machine's 250 ms resynchronisation threshold.
+constexpr int idleFramesInGraphics = 12;
+// How long a press or release stands before the next input is taken (machine
+// time): two frames.
+constexpr RetraceClock::Nanos buttonHold = 30'000'000;
+// A scripted run gives the browser its turn this often.
+constexpr auto scriptedYieldInterval = std::chrono::milliseconds(30);
+
+// A short label for a page button of each command; the key and what it does
+// come from the key table.
+struct AidButton {
+    Command command;
+    const char* id;
+    const char* label;
+};
+constexpr AidButton aidButtons[] = {
+    {Command::Help, "help", "Help"},
+    {Command::Magnifier, "magnifier", "Magnifier"},
+    {Command::Screenshot, "screenshot", "Screenshot"},
+    {Command::PauseOrResume, "pause", "Pause"},
+    {Command::StepPixel, "step-pixel", "Step a pixel"},
+    {Command::StepFrame, "step-frame", "Step a frame"},
+    {Command::FastForward, "fast-forward", "Fast-forward"},
+    {Command::Record, "record", "Record"},
+    {Command::Slower, "slower", "Slower"},
+    {Command::Faster, "faster", "Faster"},
+};
+
+std::string joined(const std::vector<std::string>& lines, bool cp437) {
+    std::string out;
+    for (const std::string& line : lines) {
+        if (!out.empty()) out += '\n';
+        if (!cp437) out += line;
+        else
+            for (char c : line) out += fonts::cp437ToUtf8(std::uint8_t(c));
+    }
+    return out;
+}
+
+// The magnifier's zoom alone, the window's look; the inspector's lines go to
+// the page as text.
+constexpr int magnifierCell = 12;
+constexpr int magnifierSide = window::zoomSpan * magnifierCell + 1;
+
+class BrowserFront final : public FrontEnd {
+public:
+    explicit BrowserFront(std::unique_ptr<FrontEnd> scripted) : scripted_(std::move(scripted)) {
+        aids_.saveThroughHost({
+            .screenshot =
+                [this] {
+                    const std::string name = nextName(".png");
+                    velmora_page_screenshot(name.c_str());
+                    return name;
+                },
+            .startRecording =
+                [this] {
+                    const std::string name = nextName(".webm");
+                    velmora_page_record(name.c_str());
+                    return name;
+                },
+            .stopRecording = [] { velmora_page_record(nullptr); },
+        });
+    }
+
+    const char* name() const override { return "browser"; }
+    bool realTime() const override { return !scripted_; }
+
+    void open(Machine&) override {
+        for (const KeyBinding& b : keyTable()) {
+            const AidButton* button = std::find_if(std::begin(aidButtons), std::end(aidButtons),
+                                                   [&](const AidButton& a) { return a.command == b.command; });
+            const bool known = button != std::end(aidButtons);
+            velmora_page_aid(int(b.command), known ? button->id : b.keyName, known ? button->label : b.what,
+                             b.keyName, b.what);
+        }
+        if (!scripted_) aids_.notice(startHint(), Clock::now());
+    }
+
+    void present(Machine& m) override {
+        draw(m);
+        if (!scripted_) showOverlay(m);  // a scripted run has no aids to show
+        if (scripted_ && Clock::now() - lastYield_ > scriptedYieldInterval) {
+            velmora_page_wait(0);
+            lastYield_ = Clock::now();
+        }
+    }
+
+    void pump(Machine& m) override {
+        takePageInput(m);
+        if (scripted_) scripted_->pump(m);
+        if (m.paused() != pausedShown_) {
+            pausedShown_ = m.paused();
+            velmora_page_paused(pausedShown_);
+        }
+    }
+
+    void sleepUntil(Machine& m, RealTime until) override {
+        auto left = until - Clock::now();
+        if (left > std::chrono::nanoseconds(0))
+            velmora_page_wait(int(std::chrono::ceil<std::chrono::milliseconds>(left).count()));
+        pump(m);
+    }
+
+    bool awaitInput(Machine& m) override {
+        if (scripted_) return scripted_->awaitInput(m);
+        // Sleep until the picture next changes by itself (the cursor's blink)
+        // or input arrives, whichever is first; then let the machine catch up
+        // with the time that passed, without a wake-up for each frame.
+        RetraceClock& clock = m.clock();
+        const RetraceClock::Nanos t0 = m.now();
+        const std::int64_t frames = m.mode() == VideoMode::Text80x25
+                                        ? std::int64_t(cursorHalfPeriod - m.framesShown() % cursorHalfPeriod)
+                                        : idleFramesInGraphics;
+        const RetraceClock::Nanos target = clock.frameStart(clock.frameAt(t0) + frames);
+        const auto entered = Clock::now();
+        velmora_page_wait_input(int((target - t0 + 999'999) / 1'000'000));
+        const auto passed = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - entered).count();
+        m.advanceTo(std::min(target, t0 + passed));
+        return true;
+    }
+
+    bool inputEnded(const Machine& m) const override { return scripted_ && scripted_->inputEnded(m); }
+    void consoleText(std::string_view s) override {
+        if (scripted_) scripted_->consoleText(s);
+    }
+    void close(Machine& m) override {
+        // The screen as the program left it, for whoever looks at the page
+        // last; no cursor blinks once the program has ended.
+        draw(m, false);
+        if (scripted_) scripted_->close(m);
+    }
+
+private:
+    void takePageInput(Machine& m) {
+        // After a press or a release the rest waits a while, so that a
+        // program that looks at the mouse once a frame sees a quick tap too.
+        if (m.clock().now() < heldUntil_) return;
+        std::int32_t events[4 * 32];
+        int n;
+        while ((n = velmora_page_poll(events, 32)) > 0) {
+            for (int i = 0; i < n; ++i) apply(m, events + 4 * i);
+            if (m.clock().now() < heldUntil_) return;
+        }
+    }
+
+    void apply(Machine& m, const std::int32_t* e) {
+        switch (e[0]) {
+        case browser::KeyEvent:
+            if (scripted_) break;  // the script is the only keyboard
+            if (!(e[1] & 0x100)) m.keys().push(std::uint8_t(e[1]));
+            else if (const Command c = commandFor(ExtendedKey(e[1] & 0xFF)); c != Command::None) press(m, c);
+            else m.keys().pushExtended(ExtendedKey(e[1] & 0xFF));
+            break;
+        case browser::PointerEvent: {
+            if (scripted_) break;
+            pointerX_ = e[1], pointerY_ = e[2];
+            // The mouse driver's grid: text mode counts 640x200, the graphics
+            // modes their own pixels.
+            const int gw = m.mode() == VideoMode::Text80x25 ? 640 : m.width();
+            const int gh = m.mode() == VideoMode::Text80x25 ? 200 : m.height();
+            const int x = std::clamp(int((std::int64_t(e[1]) * gw) >> 16), 0, gw - 1);
+            const int y = std::clamp(int((std::int64_t(e[2]) * gh) >> 16), 0, gh - 1);
+            m.mouse().setPosition(x, y);
+            if (e[3] != m.mouse().buttons()) heldUntil_ = m.clock().now() + buttonHold;
+            m.mouse().setButton(0, e[3] & 1);
+            m.mouse().setButton(1, e[3] & 2);
+            break;
+        }
+        case browser::CommandEvent:
+            if (scripted_) break;
+            for (const KeyBinding& b : keyTable())
+                if (int(b.command) == e[1]) press(m, b.command);
+            break;
+        default: break;
+        }
+    }
+
+    void press(Machine& m, Command c) {
+        aids_.press(c, m, Clock::now());
+        showOverlay(m);
+    }
+
+    // velmora-NNNN, counted for this page: the downloads folder is the browser's.
+    std::string nextName(const char* extension) {
+        char name[32];
+        std::snprintf(name, sizeof name, "velmora-%04d%s", ++filesSaved_, extension);
+        return name;
+    }
+
+    // The aids' overlay, sent when it changed; the magnifier looks at the
+    // picture pixel under the pointer (the middle before the pointer is seen).
+    void showOverlay(Machine& m) {
+        const auto [pw, ph] = modeSize(m.mode());
+        const int px = pointerX_ < 0 ? pw / 2 : int((std::int64_t(pointerX_) * pw) >> 16);
+        const int py = pointerY_ < 0 ? ph / 2 : int((std::int64_t(pointerY_) * ph) >> 16);
+        aids_.pointAt(std::clamp(px, 0, pw - 1), std::clamp(py, 0, ph - 1));
+        Overlay o = aids_.overlay(m, Clock::now());
+        if (!overlayShown_ || o != *overlayShown_) {
+            velmora_page_overlay(o.status.c_str(), joined(o.details, false).c_str(),
+                                 joined(o.inspector, true).c_str(), joined(o.help, false).c_str());
+            overlayShown_ = std::move(o);
+        }
+        if (!aids_.magnifierOn()) {
+            if (magnifierShown_) velmora_page_magnifier(nullptr, 0, 0);
+            magnifierShown_ = false;
+            return;
+        }
+        window::Magnifier place;
+        place.cell = magnifierCell;
+        place.panel = place.zoom = {0, 0, magnifierSide, magnifierSide};
+        place.textX = place.textY = magnifierSide;  // no text in the picture
+        window::MagnifierView view = window::lookAround(m, aids_.pointX(), aids_.pointY(), place);
+        view.text = {};
+        if (magnifierShown_ && view == magnifierView_) return;
+        std::vector<std::uint32_t> pixels;
+        window::drawMagnifier(view, pixels);
+        magnifierRgba_.resize(pixels.size() * 4);
+        for (std::size_t i = 0; i < pixels.size(); ++i) {
+            magnifierRgba_[4 * i] = std::uint8_t(pixels[i] >> 16);
+            magnifierRgba_[4 * i + 1] = std::uint8_t(pixels[i] >> 8);
+            magnifierRgba_[4 * i + 2] = std::uint8_t(pixels[i]);
+            magnifierRgba_[4 * i + 3] = 255;
+        }
+        velmora_page_magnifier(magnifierRgba_.data(), magnifierSide, magnifierSide);
+        magnifierView_ = std::move(view);
+        magnifierShown_ = true;
+    }
+
+    void draw(Machine& m, bool blinking = true) {
+        const bool pointer = m.mouse().visible() && m.mode() != VideoMode::Text80x25;
+        const bool cursorOn = blinking && m.framesShown() / cursorHalfPeriod % 2 == 0;
+        // The picture as the shared screen picture makes it, once it changed
+        // (in the text mode, also when the cursor blinks).
+        if (m.mode() == VideoMode::Mode13h && !pointer) {
+            // Mode 13h goes as indices and colours, each only when it changed
+            // (a palette rotation sends 768 bytes): it tells them apart itself.
+            changes_.forget();
+            if (!drawIndexed(m)) return;
+        } else {
+            const bool blinked = m.mode() == VideoMode::Text80x25 && cursorOn != cursorShown_;
+            if (!changes_.changed(m) && !blinked && !showingIndexed_) return;
+            cursorShown_ = cursorOn;
+            drawComposed(m, cursorOn);
+        }
+        mirrorText(m);
+    }
+
+    // Only what changed goes to the page: the indices, the palette, or both;
+    // false when nothing did. Compared in the machine's own memory and
+    // registers, which costs far less than making the picture; what is sent
+    // is the screen picture's.
+    bool drawIndexed(const Machine& m) {
+        const bool fresh = !showingIndexed_;
+        const bool indicesChanged =
+            fresh || std::memcmp(m.displayMemory().data(), indices_.data(), indices_.size()) != 0;
+        const bool paletteChanged =
+            fresh || std::memcmp(m.registers().all().data(), registersShown_.data(), sizeof registersShown_) != 0;
+        if (!indicesChanged && !paletteChanged) return false;
+        std::memcpy(registersShown_.data(), m.registers().all().data(), sizeof registersShown_);
+        screenImage(m, image_);
+        std::memcpy(indices_.data(), image_.pixels.data(), indices_.size());
+        for (int i = 0; i < 256; ++i)
+            for (int k = 0; k < 3; ++k) palette_[3 * i + k] = image_.palette[i][k];
+        velmora_page_show_indexed(indicesChanged ? indices_.data() : nullptr, paletteChanged ? palette_.data() : nullptr);
+        showingIndexed_ = true;
+        return true;
+    }
+
+    void drawComposed(const Machine& m, bool cursorOn) {
+        const bool whole = showingIndexed_;
+        showingIndexed_ = false;
+        composeFrame(m, frame_, cursorOn);
+        const std::size_t n = frame_.pixels.size();
+        const int w = frame_.width, h = frame_.height;
+        const bool resized = whole || rgba_.size() != n * 4 || shownWidth_ != w;
+        rgba_.resize(n * 4);
+        shownWidth_ = w;
+        // Only the rows that changed go to the page: a blink is two rows.
+        int first = h, end = 0;
+        for (int y = 0; y < h; ++y) {
+            const std::uint32_t* row = frame_.pixels.data() + std::size_t(y) * w;
+            std::uint8_t* out = rgba_.data() + std::size_t(y) * w * 4;
+            bool changed = resized;
+            for (int x = 0; x < w; ++x, out += 4) {
+                const std::uint8_t r = std::uint8_t(row[x] >> 16), g = std::uint8_t(row[x] >> 8), b = std::uint8_t(row[x]);
+                if (!changed && out[0] == r && out[1] == g && out[2] == b) continue;
+                out[0] = r, out[1] = g, out[2] = b, out[3] = 255;
+                changed = true;
+            }
+            if (changed) first = std::min(first, y), end = y + 1;
+        }
+        if (first < end) velmora_page_show_rgba(rgba_.data(), w, h, first, end);
+    }
+
+    // The text screen for screen readers and copying: its rows as text,
+    // trailing blanks removed, sent when they change.
+    void mirrorText(const Machine& m) {
+        // Nothing to do while the cells and the mode are as they were.
+        cells_.assign(1, std::uint8_t(m.mode()));
+        if (m.mode() == VideoMode::Text80x25)
+            for (int r = 0; r < TextScreen::rows; ++r)
+                for (int c = 0; c < TextScreen::cols; ++c) cells_.push_back(m.text().cell(r, c).ch);
+        if (cells_ == cellsShown_) return;
+        cellsShown_.swap(cells_);
+        text_.clear();
+        if (m.mode() == VideoMode::Text80x25) {
+            const TextScreen& t = m.text();
+            for (int r = 0; r < TextScreen::rows; ++r) {
+                std::string row;
+                for (int c = 0; c < TextScreen::cols; ++c) row += fonts::cp437ToUtf8(t.cell(r, c).ch);
+                row.erase(row.find_last_not_of(' ') + 1);
+                text_ += row;
+                text_ += '\n';
+            }
+        }
+        if (text_ == textShown_) return;
+        textShown_ = text_;
+        velmora_page_text(textShown_.data(), int(textShown_.size()));
+    }
+
+    std::unique_ptr<FrontEnd> scripted_;
+    TeachingAids aids_;
+    Clock::time_point lastYield_ = Clock::now();
+    bool pausedShown_ = false;
+    RetraceClock::Nanos heldUntil_ = 0;
+    std::int32_t pointerX_ = -1, pointerY_ = -1;  // over the picture, in 1/65536; -1: not seen yet
+    int filesSaved_ = 0;
+    std::optional<Overlay> overlayShown_;
+    bool magnifierShown_ = false;
+    window::MagnifierView magnifierView_{};
+    std::vector<std::uint8_t> magnifierRgba_;
+    ScreenChanges changes_;
+    bool cursorShown_ = false;
+    std::array<Rgb6, 256> registersShown_{};
+    bool showingIndexed_ = false;
+    IndexedImage image_;
+    std::array<std::uint8_t, 64000> indices_{};
+    std::array<std::uint8_t, 768> palette_{};
+    RgbFrame frame_;
+    std::vector<std::uint8_t> rgba_;
+    int shownWidth_ = 0;
+    std::vector<std::uint8_t> cells_, cellsShown_;
+    std::string text_, textShown_ = "\x01";  // never a real screen: the first one is sent
+};
+
+}  // namespace
+
+bool browserBuilt() { return true; }
+
+std::unique_ptr<FrontEnd> makeBrowser(std::unique_ptr<FrontEnd> scripted, std::string*) {
+    return std::make_unique<BrowserFront>(std::move(scripted));
+}
+
+const char* pageSetting(const char* name) {
+    // Kept for the whole run: the settings reading holds on to what it is given.
+    static std::map<std::string, std::string> read;
+    char value[4096];
+    const int n = velmora_page_setting(name, value, int(sizeof value));
+    if (n < 0) return nullptr;
+    return read.insert_or_assign(name, std::string(value, std::size_t(n))).first->second.c_str();
+}
+
+}  // namespace velmora

@@ -1,0 +1,479 @@
+// The page of one Velmora program: loads its WebAssembly build and gives the
+// browser front end (platform/front/browser) what it asks for: a canvas to
+// draw on, the page's keys, mouse and touch, and waits that give the browser
+// its turn. The machine itself is all in the program; this is glue.
+//
+// URL parameters are the settings of the native programs, by their names
+// without VELMORA_ and in lower case: speed=N|max is VELMORA_SPEED,
+// input=SCRIPT the text of an input script (VELMORA_INPUT), timing=1
+// VELMORA_TIMING; the program reads and checks them as it does everywhere.
+// The page's own: suspend=asyncify picks that build even where the browser
+// has JSPI; gl=0 draws with the 2D canvas, gl=1 with WebGL even where it is
+// drawn in software (by default the page takes WebGL only where the browser
+// does not warn that it is slow: a software GL costs far more than the 2D
+// canvas).
+// The teaching aids are the program's: the page shows what they say (the
+// status line, help, details, the inspector and the magnifier), makes a
+// button for each line of their key table, and saves screenshots and
+// recordings when they ask.
+'use strict';
+(function () {
+  const params = new URLSearchParams(location.search);
+  const program = document.body.dataset.program;
+  const canvas = document.getElementById('screen');
+  const textView = document.getElementById('text');
+  const statusView = document.getElementById('status');
+  const helpView = document.getElementById('help');
+  const detailsView = document.getElementById('details');
+  const magnifierView = document.getElementById('magnifier');
+  const zoom = document.getElementById('zoom');
+  const inspectorView = document.getElementById('inspector');
+  const aidsBar = document.getElementById('aids');
+  const hasJspi = typeof WebAssembly.Suspending === 'function' && typeof WebAssembly.promising === 'function';
+  const suspend = hasJspi && params.get('suspend') !== 'asyncify' ? 'jspi' : 'asyncify';
+
+  // What the page measured, for the tests and the benchmark.
+  const stats = (window.velmoraStats = {
+    suspend, renderer: null, firstFrameMs: null, presents: 0, indexUploads: 0, paletteUploads: 0,
+    rgbaUploads: 0, bytesUploaded: 0, ended: null, text: '', lastKey: null, stopped: false, status: '',
+    help: '', saved: [],
+  });
+
+  // ---- the picture ----
+
+  // Mode 13h as two textures: the 320x200 indices and the 256 colours; the
+  // shader looks each pixel up, so a palette change is a 768-byte upload.
+  // Whether WebGL runs on a GPU here; asked of a canvas of its own, since one
+  // canvas cannot change its kind of context.
+  function webglIsFast() {
+    const gl = document.createElement('canvas').getContext('webgl', { failIfMajorPerformanceCaveat: true });
+    if (!gl) return false;
+    const info = gl.getExtension('WEBGL_debug_renderer_info');
+    const gpu = info ? String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL)) : '';
+    gl.getExtension('WEBGL_lose_context')?.loseContext();
+    return !/swiftshader|llvmpipe|softpipe|software/i.test(gpu);
+  }
+  function webglRenderer(evenIfSlow) {
+    if (!evenIfSlow && !webglIsFast()) return null;
+    const gl = canvas.getContext('webgl', { alpha: false, antialias: false, depth: false,
+                                            preserveDrawingBuffer: true });
+    if (!gl) return null;
+    const vertex = 'attribute vec2 p; varying vec2 t;' +
+      'void main() { t = vec2(p.x * 0.5 + 0.5, 0.5 - p.y * 0.5); gl_Position = vec4(p, 0.0, 1.0); }';
+    const indexed = 'precision mediump float; varying vec2 t; uniform sampler2D image, palette;' +
+      'void main() { float i = texture2D(image, t).r * 255.0;' +
+      ' gl_FragColor = vec4(texture2D(palette, vec2((i + 0.5) / 256.0, 0.5)).rgb, 1.0); }';
+    const direct = 'precision mediump float; varying vec2 t; uniform sampler2D image;' +
+      'void main() { gl_FragColor = vec4(texture2D(image, t).rgb, 1.0); }';
+    function program(fragment) {
+      const p = gl.createProgram();
+      for (const [type, source] of [[gl.VERTEX_SHADER, vertex], [gl.FRAGMENT_SHADER, fragment]]) {
+        const s = gl.createShader(type);
+        gl.shaderSource(s, source);
+        gl.compileShader(s);
+        gl.attachShader(p, s);
+      }
+      gl.bindAttribLocation(p, 0, 'p');
+      gl.linkProgram(p);
+      return gl.getProgramParameter(p, gl.LINK_STATUS) ? p : null;
+    }
+    const indexedProgram = program(indexed), directProgram = program(direct);
+    if (!indexedProgram || !directProgram) return null;
+    gl.useProgram(indexedProgram);
+    gl.uniform1i(gl.getUniformLocation(indexedProgram, 'image'), 0);
+    gl.uniform1i(gl.getUniformLocation(indexedProgram, 'palette'), 1);
+    gl.useProgram(directProgram);
+    gl.uniform1i(gl.getUniformLocation(directProgram, 'image'), 0);
+    gl.bindBuffer(gl.ARRAY_BUFFER, gl.createBuffer());
+    gl.bufferData(gl.ARRAY_BUFFER, new Float32Array([-1, -1, 1, -1, -1, 1, 1, 1]), gl.STATIC_DRAW);
+    gl.enableVertexAttribArray(0);
+    gl.vertexAttribPointer(0, 2, gl.FLOAT, false, 0, 0);
+    gl.pixelStorei(gl.UNPACK_ALIGNMENT, 1);
+    function texture(unit) {
+      const t = gl.createTexture();
+      gl.activeTexture(gl.TEXTURE0 + unit);
+      gl.bindTexture(gl.TEXTURE_2D, t);
+      for (const [k, v] of [[gl.TEXTURE_MIN_FILTER, gl.NEAREST], [gl.TEXTURE_MAG_FILTER, gl.NEAREST],
+                            [gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE], [gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE]])
+        gl.texParameteri(gl.TEXTURE_2D, k, v);
+      return t;
+    }
+    const indexTexture = texture(0), paletteTexture = texture(1), rgbaTexture = texture(0);
+    gl.activeTexture(gl.TEXTURE1);
+    gl.bindTexture(gl.TEXTURE_2D, paletteTexture);
+    gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGB, 256, 1, 0, gl.RGB, gl.UNSIGNED_BYTE, null);
+    gl.activeTexture(gl.TEXTURE0);
+    gl.bindTexture(gl.TEXTURE_2D, indexTexture);
+    gl.texImage2D(gl.TEXTURE_2D, 0, gl.LUMINANCE, 320, 200, 0, gl.LUMINANCE, gl.UNSIGNED_BYTE, null);
+    let rgbaSize = '';
+    function draw(p) {
+      gl.viewport(0, 0, canvas.width, canvas.height);
+      gl.useProgram(p);
+      gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
+    }
+    return {
+      name: 'webgl',
+      indexed(indices, palette) {
+        if (indices) {
+          gl.activeTexture(gl.TEXTURE0);
+          gl.bindTexture(gl.TEXTURE_2D, indexTexture);
+          gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, 0, 320, 200, gl.LUMINANCE, gl.UNSIGNED_BYTE, indices);
+        }
+        if (palette) {
+          gl.activeTexture(gl.TEXTURE1);
+          gl.bindTexture(gl.TEXTURE_2D, paletteTexture);
+          gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, 0, 256, 1, gl.RGB, gl.UNSIGNED_BYTE, palette);
+        }
+        gl.activeTexture(gl.TEXTURE0);
+        gl.bindTexture(gl.TEXTURE_2D, indexTexture);
+        draw(indexedProgram);
+      },
+      rgba(pixels, w, h, first, end) {
+        gl.activeTexture(gl.TEXTURE0);
+        gl.bindTexture(gl.TEXTURE_2D, rgbaTexture);
+        if (rgbaSize !== w + 'x' + h) {
+          gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, w, h, 0, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
+          rgbaSize = w + 'x' + h;
+        } else {
+          gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, first, w, end - first, gl.RGBA, gl.UNSIGNED_BYTE,
+                           pixels.subarray(first * w * 4, end * w * 4));
+        }
+        draw(directProgram);
+      },
+    };
+  }
+
+  // Without WebGL the page looks the colours up itself.
+  function canvas2dRenderer() {
+    const ctx = canvas.getContext('2d', { alpha: false });
+    const indices = new Uint8Array(64000);
+    const colours = new Uint32Array(256);  // RGBA as one little-endian word
+    let image = null, words = null;
+    function imageOf(w, h) {
+      if (!image || image.width !== w || image.height !== h) {
+        image = ctx.createImageData(w, h);
+        words = new Uint32Array(image.data.buffer);
+      }
+      return image;
+    }
+    return {
+      name: '2d',
+      indexed(newIndices, newPalette) {
+        if (newIndices) indices.set(newIndices);
+        if (newPalette)
+          for (let i = 0; i < 256; ++i)
+            colours[i] = 0xff000000 | (newPalette[3 * i + 2] << 16) | (newPalette[3 * i + 1] << 8) | newPalette[3 * i];
+        imageOf(320, 200);
+        for (let i = 0; i < 64000; ++i) words[i] = colours[indices[i]];
+        ctx.putImageData(image, 0, 0);
+      },
+      rgba(pixels, w, h, first, end) {
+        imageOf(w, h).data.set(pixels.subarray(first * w * 4, end * w * 4), first * w * 4);
+        ctx.putImageData(image, 0, 0, 0, first, w, end - first);
+      },
+    };
+  }
+
+  const renderer = (params.get('gl') !== '0' && webglRenderer(params.get('gl') === '1')) || canvas2dRenderer();
+  stats.renderer = renderer.name;
+
+  function sized(w, h) {
+    if (canvas.width !== w || canvas.height !== h) {
+      canvas.width = w;
+      canvas.height = h;
+    }
+  }
+  function shown() {
+    stats.presents++;
+    if (stats.firstFrameMs === null) {
+      stats.firstFrameMs = performance.now();
+      if (!stats.status) statusView.textContent = '';
+    }
+  }
+
+  // ---- input ----
+
+  const events = [];  // four numbers each: what, a, b, c (browser_input.hpp)
+  let wakeOnInput = null;
+  function send(what, a, b, c) {
+    events.push(what, a, b || 0, c || 0);
+    if (wakeOnInput) wakeOnInput();
+  }
+  const KEY = 1, POINTER = 2, COMMAND = 3;
+  const extended = {
+    ArrowUp: 72, ArrowDown: 80, ArrowLeft: 75, ArrowRight: 77, Home: 71, End: 79, PageUp: 73,
+    PageDown: 81, Insert: 82, Delete: 83, F1: 59, F2: 60, F3: 61, F4: 62, F5: 63, F6: 64, F7: 65,
+    F8: 66, F9: 67, F10: 68, F11: 133, F12: 134,
+  };
+  const control = { Enter: 13, Backspace: 8, Tab: 9, Escape: 27 };
+
+  function keyCode(e) {
+    if (e.metaKey || e.altKey) return null;
+    if (e.ctrlKey) return null;  // Ctrl+letter is the browser's (copy, new tab, ...)
+    if (e.key in extended) return 0x100 | extended[e.key];
+    if (e.key in control) return control[e.key];
+    if (e.key.length === 1) {
+      const c = e.key.charCodeAt(0);
+      if (c >= 32 && c < 127) return c;  // the characters every layout and code page share
+    }
+    return null;
+  }
+  window.addEventListener('keydown', (e) => {
+    if (e.target instanceof HTMLButtonElement && (e.key === 'Enter' || e.key === ' ')) return;
+    const code = keyCode(e);
+    if (code === null) return;
+    send(KEY, code);
+    stats.lastKey = code;
+    e.preventDefault();
+  });
+
+  // The mouse and touch as the mouse driver's pointer; a tap is a press and
+  // a release at the place tapped.
+  let buttons = 0;
+  function pointer(e, pressed) {
+    const r = canvas.getBoundingClientRect();
+    const at = (v, size) => Math.max(0, Math.min(65535, Math.floor((v / size) * 65536)));
+    if (pressed !== undefined) buttons = pressed;
+    const x = at(e.clientX - r.left, r.width), y = at(e.clientY - r.top, r.height);
+    // The magnifier stands in the corner away from the pointer.
+    magnifierView.classList.toggle('left', x >= 32768);
+    magnifierView.classList.toggle('top', y >= 32768);
+    send(POINTER, x, y, buttons);
+  }
+  const buttonBits = (e) => (e.buttons & 1) | (e.buttons & 2);
+  canvas.addEventListener('pointermove', (e) => pointer(e, buttonBits(e)));
+  canvas.addEventListener('pointerdown', (e) => {
+    canvas.focus();
+    if (e.pointerType === 'touch') pointer(e, 0);  // first the pointer goes there
+    pointer(e, buttonBits(e) || 1);
+    e.preventDefault();
+  });
+  canvas.addEventListener('pointerup', (e) => pointer(e, buttonBits(e)));
+  canvas.addEventListener('contextmenu', (e) => e.preventDefault());
+
+  for (const b of document.querySelectorAll('[data-key]'))
+    b.addEventListener('click', () => send(KEY, Number(b.dataset.key)));
+
+  // A button for each line of the teaching aids' key table, as the program
+  // names them: it works the same command as the key.
+  function aidButton(command, id, label, key, what) {
+    const b = document.createElement('button');
+    b.dataset.command = String(command);
+    b.dataset.aid = id;
+    b.title = `${key}: ${what}`;
+    b.setAttribute('aria-keyshortcuts', key);
+    const name = document.createElement('span');
+    name.textContent = label;
+    const k = document.createElement('kbd');
+    k.textContent = key;
+    b.append(name, ' ', k);
+    b.addEventListener('click', () => send(COMMAND, command));
+    aidsBar.appendChild(b);
+  }
+  const aidButtonNamed = (id) => aidsBar.querySelector(`[data-aid="${id}"]`);
+
+  // ---- screenshot and recording, with the browser's own encoders ----
+
+  function download(blob, name) {
+    const a = document.createElement('a');
+    a.href = URL.createObjectURL(blob);
+    a.download = name;
+    a.click();
+    stats.saved.push(name);
+    setTimeout(() => URL.revokeObjectURL(a.href), 1000);
+  }
+  let recorder = null;
+  function record(name) {
+    const button = aidButtonNamed('record');
+    if (!name) {
+      if (recorder) recorder.stop();
+      return;
+    }
+    if (recorder || typeof MediaRecorder !== 'function') return;
+    const chunks = [];
+    const r = (recorder = new MediaRecorder(canvas.captureStream(70)));
+    r.ondataavailable = (e) => chunks.push(e.data);
+    r.onstop = () => {
+      download(new Blob(chunks, { type: r.mimeType }), name);
+      recorder = null;
+      button?.setAttribute('aria-pressed', 'false');
+    };
+    r.start();
+    button?.setAttribute('aria-pressed', 'true');
+  }
+
+  // ---- what the teaching aids say ----
+
+  function lines(view, text) {
+    view.textContent = text;
+    view.hidden = text === '';
+  }
+  function overlay(status, details, inspector, help) {
+    stats.status = status.trim();
+    stats.help = help;
+    if (stats.ended === null) statusView.textContent = stats.status;
+    lines(detailsView, details);
+    lines(helpView, help);
+    inspectorView.textContent = inspector;
+  }
+  const zoomContext = zoom.getContext('2d');
+  function magnifier(rgba, w, h) {
+    magnifierView.hidden = !rgba;
+    if (!rgba) return;
+    if (zoom.width !== w || zoom.height !== h) {
+      zoom.width = w;
+      zoom.height = h;
+    }
+    zoomContext.putImageData(new ImageData(new Uint8ClampedArray(rgba), w, h), 0, 0);
+  }
+
+  // ---- time ----
+
+  // A wait ends after `ms` (or on input, if asked), but never while the page
+  // is hidden: then nothing at all runs until it is shown again.
+  let resumeWhenShown = null;
+  const immediate = new MessageChannel();
+  const immediateQueue = [];
+  immediate.port1.onmessage = () => immediateQueue.shift()();
+  function wait(ms, onInput) {
+    return new Promise((resolve) => {
+      let timer = 0;
+      const finish = () => {
+        if (document.hidden) {
+          resumeWhenShown = finish;
+          stats.stopped = true;
+          return;
+        }
+        stats.stopped = false;
+        clearTimeout(timer);
+        if (wakeOnInput === finish) wakeOnInput = null;
+        resolve();
+      };
+      if (onInput && events.length) ms = 0;
+      if (onInput) wakeOnInput = finish;
+      if (ms > 0) timer = setTimeout(finish, ms);
+      else {
+        immediateQueue.push(finish);
+        immediate.port2.postMessage(0);
+      }
+    });
+  }
+  document.addEventListener('visibilitychange', () => {
+    if (!document.hidden && resumeWhenShown) {
+      const f = resumeWhenShown;
+      resumeWhenShown = null;
+      f();
+    }
+  });
+
+  // ---- the program ----
+
+  // What the browser front end calls (page_calls.hpp).
+  const page = {
+    wait,
+    poll(heap, at, max) {
+      // A change of the buttons ends a batch, so that the program sees a
+      // tap's press before its release.
+      let n = 0;
+      while (n < max && events.length) {
+        const e = events.splice(0, 4);
+        heap.set(e, at + 4 * n++);
+        if (e[0] === POINTER && e[3] !== page.lastButtons) {
+          page.lastButtons = e[3];
+          break;
+        }
+      }
+      return n;
+    },
+    lastButtons: 0,
+    showIndexed(indices, palette) {
+      sized(320, 200);
+      renderer.indexed(indices, palette);
+      if (indices) stats.indexUploads++, (stats.bytesUploaded += indices.length);
+      if (palette) stats.paletteUploads++, (stats.bytesUploaded += palette.length);
+      shown();
+    },
+    showRgba(pixels, w, h, first, end) {
+      sized(w, h);
+      renderer.rgba(pixels, w, h, first, end);
+      stats.rgbaUploads++;
+      stats.bytesUploaded += (end - first) * w * 4;
+      shown();
+    },
+    text(t) {
+      stats.text = t;
+      textView.textContent = t;
+    },
+    setting(name) {
+      if (name === 'VELMORA_DISPLAY') return 'browser';
+      // Only Velmora's own: a page has no HOME or other host settings.
+      if (!name.startsWith('VELMORA_')) return null;
+      const v = params.get(name.slice('VELMORA_'.length).toLowerCase());
+      if (v === null) return null;
+      if (name !== 'VELMORA_INPUT') return v;
+      // The setting names a file: the script's text goes into one.
+      Module.FS.writeFile('/velmora-input.txt', v);
+      return '/velmora-input.txt';
+    },
+    aid: aidButton,
+    overlay,
+    magnifier,
+    paused(on) {
+      const b = aidButtonNamed('pause');
+      if (!b) return;
+      b.firstChild.textContent = on ? 'Resume' : 'Pause';
+      b.setAttribute('aria-pressed', String(on));
+    },
+    screenshot(name) {
+      canvas.toBlob((b) => download(b, name));
+    },
+    record,
+  };
+
+  let rawExports = null;
+  let lastWord = '';
+  const waits = ['velmora_page_wait', 'velmora_page_wait_input'];
+  const Module = (window.Module = {
+    velmoraPage: page,
+    noInitialRun: suspend === 'jspi',
+    locateFile: (file) => `${suspend}/${file}`,
+    print: (t) => console.log(t),
+    printErr: (t) => {
+      console.warn(t);
+      lastWord = t;
+    },
+    onExit: (code) => {
+      stats.ended = code;
+      document.body.dataset.ended = String(code);
+      // A refused setting ends the program with status 2 and says why.
+      statusView.textContent = code === 2 && lastWord ? lastWord
+                                                      : 'The program has ended. Reload the page to start it again.';
+    },
+  });
+  if (suspend === 'jspi') {
+    // The waits suspend the WebAssembly stack; main runs as a promise.
+    Module.instantiateWasm = (imports, done) => {
+      for (const name of waits) imports.env[name] = new WebAssembly.Suspending(imports.env[name]);
+      WebAssembly.instantiateStreaming(fetch(Module.locateFile(program + '.wasm')), imports).then((r) => {
+        rawExports = r.instance.exports;
+        done(r.instance, r.module);
+      });
+      return {};
+    };
+    Module.onRuntimeInitialized = () => {
+      WebAssembly.promising(rawExports.main)(0, 0)
+        .then((code) => Module._exit(code))
+        .catch((e) => {
+          if (!(e && e.name === 'ExitStatus') && stats.ended === null) throw e;
+        });
+    };
+  }
+  // A program's end is thrown through the stack as ExitStatus; it is no error.
+  const isEnd = (e) => e && e.name === 'ExitStatus';
+  window.addEventListener('error', (e) => isEnd(e.error) && e.preventDefault());
+  window.addEventListener('unhandledrejection', (e) => isEnd(e.reason) && e.preventDefault());
+
+  const script = document.createElement('script');
+  script.src = Module.locateFile(program + '.js');
+  document.body.appendChild(script);
+})();

@@ -1,0 +1,181 @@
+// The browser edition in headless Chromium: each page, run with an input
+// script, ends on the same picture, pixel for pixel, as the native headless
+// program run with that script; keys and a touch tap reach the program; the
+// teaching aids' keys and buttons work them; a hidden page runs nothing.
+//   node site_test.mjs SITE_FOLDER NATIVE_BUILD_FOLDER SOURCE_FOLDER
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { compareCanvas, runNative, runPage, serve, SKIP, startChromium, stopChromium } from './harness.mjs';
+
+const [site, nativeBuild, root] = process.argv.slice(2).map((p) => path.resolve(p));
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'velmora-browser-'));
+const chromium = await startChromium();
+if (!chromium.browser) {
+  console.log(`SKIP: ${chromium.why}`);
+  process.exit(SKIP);
+}
+const browser = chromium.browser;
+const { server, origin } = await serve({ '/native/': work, '/': site });
+
+// The demonstrations' keys up to a picture of their own: the last graphics
+// screen before the keys that leave it.
+const keysToPicture = { 1: 'x', 2: 'x', 3: 'xx', 4: 'xx', 5: 'x', 6: 'x', 7: 'x', 8: 'xx', 9: 'xx' };
+const arrowAt = (x, y) => [[x, y, 12, 17]];
+const cases = [
+  { name: 'examples menu', program: 'examples', script: 'wait 30000\n', text: 'What is your choice?' },
+  { name: 'examples menu, Asyncify build', program: 'examples', script: 'wait 30000\n',
+    extra: '&suspend=asyncify&gl=1' },
+  { name: 'examples menu, 2D canvas', program: 'examples', script: 'wait 30000\n', extra: '&gl=0' },
+  ...Object.entries(keysToPicture).map(([choice, keys]) => ({
+    name: `demonstration ${choice}`, program: 'examples', script: `keys ${choice}\\n${keys}\n` })),
+  { name: 'demonstration 6, green, 2D canvas', program: 'examples-green', script: 'keys 6\\nx\n', extra: '&gl=0' },
+  { name: 'lessons menu', program: 'lessons', script: 'wait 50\nmove 200 200\nwait 100\n', mask: arrowAt(200, 200) },
+  { name: 'lessons topic clicked', program: 'lessons', script: 'wait 50\nmove 200 105\ndown\nwait 20\nup\nwait 100\n' },
+];
+
+after(async () => {
+  server.close();
+  await stopChromium(browser);
+  fs.rmSync(work, { recursive: true, force: true });
+});
+
+describe('each page ends on the native picture', () => {
+  let page;
+  before(async () => {
+    page = await browser.newPage();
+    page.on('pageerror', (e) => console.log(`page error: ${e.message}`));
+  });
+  for (const [n, c] of cases.entries()) {
+    test(c.name, async () => {
+      const dir = path.join(work, String(n));
+      const native = runNative(nativeBuild, c.program, c.script, dir, root);
+      // WebGL even in software, unless the case asks for the 2D canvas.
+      const pageMs = await runPage(page, origin, c.program, c.script, c.extra || '&gl=1');
+      const stats = await page.evaluate(() => window.velmoraStats);
+      assert.equal(stats.ended, 0);
+      // JSPI wherever the browser has it, unless the case asks for Asyncify.
+      const jspi = await page.evaluate(() => typeof WebAssembly.Suspending === 'function');
+      assert.equal(stats.suspend, jspi && !c.extra?.includes('asyncify') ? 'jspi' : 'asyncify');
+      assert.equal(stats.renderer, c.extra?.includes('gl=0') ? '2d' : 'webgl');
+      const result = await compareCanvas(page, `/native/${n}/${path.basename(native.last)}`, c.mask);
+      assert.deepEqual(result, { differing: 0, first: null }, `against ${native.last}`);
+      if (c.text) assert.match(stats.text, new RegExp(c.text.replace(/[?*]/g, '\\$&')));
+      console.log(`# ${c.name}: page ${pageMs.toFixed(0)} ms (${stats.suspend}), native ${native.ms.toFixed(0)} ms`);
+    });
+  }
+});
+
+describe('input from the page', () => {
+  test('an extended key arrives as two codes and ends the lesson browser', async () => {
+    const page = await browser.newPage();
+    await page.goto(`${origin}/lessons.html`);
+    await page.waitForFunction(() => window.velmoraStats.firstFrameMs !== null);
+    await page.focus('#screen');
+    await page.keyboard.press('ArrowUp');
+    await page.waitForFunction(() => window.velmoraStats.ended !== null, { timeout: 20000 });
+    assert.equal(await page.evaluate(() => window.velmoraStats.lastKey), 0x100 | 72);
+    await page.close();
+  });
+
+  test('a tap on a topic is a click: its text appears in the live region', async () => {
+    const page = await browser.newPage();
+    await page.setViewport({ width: 800, height: 700, hasTouch: true, isMobile: true });
+    await page.goto(`${origin}/lessons.html`);
+    // The menu runs once the 640x480 mode is on.
+    await page.waitForFunction(() => document.getElementById('screen').height === 480);
+    const box = await (await page.$('#screen')).boundingBox();
+    await page.touchscreen.tap(box.x + (box.width * 200) / 640, box.y + (box.height * 110) / 480);
+    await page.waitForFunction(() => window.velmoraStats.text.trim() !== '', { timeout: 20000 });
+    assert.equal(await page.evaluate(() => document.getElementById('text').getAttribute('aria-live')), 'polite');
+    await page.close();
+  });
+
+  test('on a phone the keypad types: its key ends the lesson browser', async () => {
+    const page = await browser.newPage();
+    await page.setViewport({ width: 400, height: 800, hasTouch: true, isMobile: true });
+    await page.goto(`${origin}/lessons.html`);
+    await page.waitForFunction(() => document.getElementById('screen').height === 480);
+    await page.tap('#keypad button[data-key="49"]');
+    await page.waitForFunction(() => window.velmoraStats.ended !== null, { timeout: 20000 });
+    assert.equal(await page.evaluate(() => window.velmoraStats.ended), 0);
+    await page.close();
+  });
+});
+
+describe('settings from the address', () => {
+  // Read and checked by the programs' own settings reading: refused with its words.
+  for (const [query, words] of [['speed=fast', /VELMORA_SPEED must be/], ['snapshots=shots', /without libpng/]]) {
+    test(`?${query} is refused before the program starts`, async () => {
+      const page = await browser.newPage();
+      await page.goto(`${origin}/examples.html?${query}`);
+      await page.waitForFunction(() => window.velmoraStats.ended !== null, { timeout: 20000 });
+      assert.equal(await page.evaluate(() => window.velmoraStats.ended), 2);
+      assert.equal(await page.evaluate(() => window.velmoraStats.presents), 0);
+      assert.match(await page.$eval('#status', (e) => e.textContent), words);
+      await page.close();
+    });
+  }
+});
+
+describe('the teaching aids on the page', () => {
+  test('F5 pauses the title and F2 shows the help; the buttons work the same commands', async () => {
+    const page = await browser.newPage();
+    await page.goto(`${origin}/examples.html`);
+    await page.waitForFunction(() => window.velmoraStats.presents > 10);
+    await page.focus('#screen');
+    const key = async (name) => (await page.keyboard.press(name));
+    await key('F5');
+    await page.waitForFunction(() => window.velmoraStats.status.startsWith('PAUSED'));
+    // Paused, the title draws nothing new.
+    const presents = await page.evaluate(() => window.velmoraStats.presents);
+    await new Promise((r) => setTimeout(r, 500));
+    assert.equal(await page.evaluate(() => window.velmoraStats.presents), presents);
+    assert.equal(await page.$eval('[data-aid="pause"]', (b) => b.getAttribute('aria-pressed')), 'true');
+    await key('F2');
+    await page.waitForFunction(() => !document.getElementById('help').hidden);
+    const help = await page.$eval('#help', (e) => e.textContent);
+    // One line for each key of the table, as its buttons name them.
+    const buttons = await page.$$eval('#aids button', (bs) => bs.map((b) => b.getAttribute('aria-keyshortcuts')));
+    assert.ok(buttons.length >= 8, `only ${buttons.length} buttons`);
+    for (const k of buttons) assert.match(help, new RegExp(`^${k} `, 'm'));
+    // The pause button resumes, the help button closes the help.
+    await page.click('[data-aid="pause"]');
+    await page.waitForFunction((n) => window.velmoraStats.presents > n + 5, {}, presents);
+    await page.click('[data-aid="help"]');
+    await page.waitForFunction(() => document.getElementById('help').hidden);
+    await page.close();
+  });
+});
+
+describe('a hidden page', () => {
+  test('runs nothing while hidden and goes on when shown', async () => {
+    const page = await browser.newPage();
+    const cdp = await page.createCDPSession();
+    await cdp.send('Performance.enable');
+    const busy = async () =>
+      (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
+    await page.goto(`${origin}/examples.html`);
+    await page.waitForFunction(() => window.velmoraStats.presents > 10);
+    // The title is running. Another tab in front hides this one.
+    const other = await browser.newPage();
+    const setHidden = async (hidden) => {
+      await (hidden ? other : page).bringToFront();
+      await page.waitForFunction((hidden) => document.hidden === hidden, {}, hidden);
+    };
+    await setHidden(true);
+    await page.waitForFunction(() => window.velmoraStats.stopped);  // the machine stands at its next wait
+    const presents = await page.evaluate(() => window.velmoraStats.presents);
+    const before = await busy();
+    await new Promise((r) => setTimeout(r, 1500));
+    const seconds = (await busy()) - before;
+    assert.equal(await page.evaluate(() => window.velmoraStats.presents), presents);
+    assert.ok(seconds < 0.03, `the hidden page was busy ${seconds.toFixed(3)} s of 1.5 s`);
+    await setHidden(false);
+    await page.waitForFunction((n) => window.velmoraStats.presents > n + 10, {}, presents);
+    await other.close();
+    await page.close();
+  });
+});
