@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstddef>
 #include <iterator>
-#include <source_location>
 #include <type_traits>
 
 // The C library's rand as that library declares it: glibc's functions are
@@ -62,11 +61,24 @@ struct Watched {
     Watched(const char* n, const char* w) : name(n), word(w) {}
 };
 
+// Where a line of a routine stands (file and line), as std::source_location
+// gives it, made from the compiler's own builtins so that every standard
+// library the kit is built with (the browser's too) has it.
+struct SourceLine {
+    const char* file = "";
+    std::uint_least32_t number = 0;
+    static constexpr SourceLine current(const char* f = __builtin_FILE(), std::uint_least32_t n = __builtin_LINE()) {
+        return {f, n};
+    }
+    constexpr const char* file_name() const { return file; }
+    constexpr std::uint_least32_t line() const { return number; }
+};
+
 // What the routine at one depth of the Routine calls under way last showed;
 // the machine reads these at each pixel write while someone watches.
 struct WatchSlot {
     const char* routine = nullptr;  // null: this call has shown nothing yet
-    std::source_location at;
+    SourceLine at;
     std::uint32_t count = 0;
     Watched vars[8];
 };
@@ -76,8 +88,8 @@ extern WatchSlot watchSlots[watchDepths];
 // The first name of a watch line, and where the line is.
 struct WatchLine {
     const char* name;
-    std::source_location at;
-    WatchLine(const char* n, std::source_location a = std::source_location::current()) : name(n), at(a) {}
+    SourceLine at;
+    WatchLine(const char* n, SourceLine a = SourceLine::current()) : name(n), at(a) {}
 };
 
 // A drawing routine as the machine sees it, for the length of one call.

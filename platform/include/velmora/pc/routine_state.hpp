@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,7 +16,7 @@ struct RoutineFrame {
     std::uint32_t depth = 0;  // among the Routine calls under way
     const char* routine = "";
     std::vector<Watched> vars;
-    std::source_location at;  // the watch line: where in the routine it is
+    SourceLine at;  // the watch line: where in the routine it is
 };
 
 // The routine calls under way that have shown their variables since they
