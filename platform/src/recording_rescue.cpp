@@ -1,6 +1,7 @@
 #include "velmora/pc/recording_rescue.hpp"
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -49,6 +50,9 @@ void finishNow() {
     if (fd < 0) return;
     if (scratchPath[0]) ::unlink(scratchPath);
     if (void (*restore)() = hostRestore.load()) restore();
+    // Only a plain file is cut back or removed; a pipe or a device stays.
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return;
     const int frames = committedFrames.load();
     if (frames > 0) {
         const off_t end = committedBytes.load();

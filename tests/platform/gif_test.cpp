@@ -2,6 +2,7 @@
 // each frame leaves, how long it stands, and what each frame stores.
 #include <gif_lib.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -314,6 +315,30 @@ TEST(Recording, NoFrameLeavesNoFile) {
         ASSERT_TRUE(m.startRecording(path));
         EXPECT_EQ(m.stopRecording(), 0);
         EXPECT_FALSE(fs::exists(path));
+    }
+}
+
+// A recording into something that is not a plain file (a pipe, a device)
+// leaves it in place however the recording ends: only a file is removed.
+TEST(Recording, NeverRemovesWhatIsNotAFile) {
+    for (const bool bySignal : {false, true}) {
+        SCOPED_TRACE(bySignal ? "ended by a signal before the first frame" : "closed with no frame");
+        const std::string path = tempGif("fifo");
+        fs::remove(path);
+        ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            auto r = GifRecorder::open(path, nullptr);
+            if (!r) ::_exit(3);
+            if (bySignal) ::raise(SIGTERM);
+            ::_exit(r->close(0) ? 0 : 4);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(bySignal ? WIFSIGNALED(status) : WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_TRUE(fs::is_fifo(path));
+        fs::remove(path);
     }
 }
 
