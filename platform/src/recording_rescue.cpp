@@ -81,7 +81,15 @@ void finishNow() {
 
 void onEndingSignal(int sig) {
     const int e = errno;
+    // Another ending signal (Ctrl-C twice, or one passed on by a parent)
+    // waits until the file is closed: the host's restore has put the
+    // default actions back, which would end the process mid-trailer.
+    sigset_t ending, before;
+    sigemptyset(&ending);
+    for (int s : endingSignals) sigaddset(&ending, s);
+    ::sigprocmask(SIG_BLOCK, &ending, &before);
     finishNow();
+    ::sigprocmask(SIG_SETMASK, &before, nullptr);
     // Then what would have happened without us: the handler that was there
     // before (the terminal's), or the default action.
     for (std::size_t i = 0; i < std::size(endingSignals); ++i)

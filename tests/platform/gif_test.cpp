@@ -14,6 +14,7 @@
 #include "kit/raster/raster.hpp"
 #include "tests/support/test_machine.hpp"
 #include "velmora/pc/gif_recorder.hpp"
+#include "velmora/pc/recording_rescue.hpp"
 
 namespace velmora {
 namespace {
@@ -298,6 +299,39 @@ TEST(Recording, EndedBySignalKeepsItsWholeFrames) {
         EXPECT_EQ(int(p.frames.size()), c.frames);
         fs::remove(path);
     }
+}
+
+// A second ending signal while the first is closing the file (Ctrl-C
+// typed twice, or passed on by a parent such as timeout) comes after the
+// trailer, though the host's restore has put the default action back.
+TEST(Recording, ASecondSignalWaitsForTheTrailer) {
+    const std::string path = tempGif("twice");
+    fs::remove(path);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        auto r = GifRecorder::open(path, nullptr);
+        if (!r) ::_exit(3);
+        setHostRestore([] {
+            ::signal(SIGINT, SIG_DFL);
+            ::raise(SIGINT);
+        });
+        RgbFrame img;
+        img.width = 320, img.height = 200;
+        for (int i = 0; i < 4; ++i) {
+            img.pixels.assign(std::size_t(img.width) * img.height, 0);
+            img.pixels[std::size_t(i)] = 0xFFFFFF;
+            r->picture(img, std::int64_t(i) * 30'000'000);
+        }
+        ::raise(SIGINT);
+        ::_exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+    ASSERT_TRUE(fs::exists(path));
+    EXPECT_EQ(play(path).frames.size(), 2u);
+    fs::remove(path);
 }
 
 // Nothing shown, nothing written: viewers refuse a GIF without frames.
