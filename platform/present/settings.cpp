@@ -12,7 +12,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace velmora {
 
@@ -55,10 +54,25 @@ bool scriptFrom(const char* path, InputScript& script, std::string& error) {
         error = std::string("cannot read the input script ") + path + ": " + std::strerror(errno);
         return false;
     }
-    std::stringstream text;
-    text << f.rdbuf();
+    struct stat st;
+    if (::stat(path, &st) == 0 && S_ISDIR(st.st_mode)) {
+        error = std::string("cannot read the input script ") + path + ": it is a folder";
+        return false;
+    }
+    // Read with a bound, so an endless source (/dev/zero) is refused, not
+    // read until memory runs out; a pipe still serves.
+    constexpr std::size_t mostBytes = 16u << 20;
+    std::string text;
+    char chunk[1 << 16];
+    while (f.read(chunk, sizeof chunk) || f.gcount() > 0) {
+        text.append(chunk, std::size_t(f.gcount()));
+        if (text.size() > mostBytes) {
+            error = std::string("cannot read the input script ") + path + ": more than 16 MB";
+            return false;
+        }
+    }
     ScriptError e;
-    if (parseInputScript(text.str(), script, e)) return true;
+    if (parseInputScript(text, script, e)) return true;
     error = std::string(path) + ", line " + std::to_string(e.line) + ": " + e.message;
     return false;
 }

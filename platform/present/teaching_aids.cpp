@@ -265,7 +265,11 @@ std::string TeachingAids::statusLine(const Machine& m, Clock::time_point now, in
     std::string line;
     if (m.fastForwarding()) line += " FAST FORWARD to the next key wait";
     if (recording(m)) line += recordingName_.empty() ? " recording" : " recording to " + recordingName_;
-    if (speedChanged_) line += " " + speedText(m.speed());
+    if (speedChanged_) {
+        // Appended in two steps: GCC 12's -Wrestrict misfires on " " + a temporary at -O2.
+        line += ' ';
+        line += speedText(m.speed());
+    }
     if (magnifier_) line += " magnifier";
     return line;
 }

@@ -3,6 +3,7 @@
 #include <gif_lib.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -113,6 +114,9 @@ std::unique_ptr<GifRecorder> GifRecorder::open(const std::string& path, std::str
         if (error) *error = "cannot write " + path + ": " + GifErrorString(err);
         return nullptr;
     }
+    struct stat st {};
+    // A pipe or a device named as the recording is written to, never removed.
+    r->plainFile_ = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     r->gif_ = gif;
     r->fd_ = fd;
     r->path_ = path;
@@ -440,7 +444,7 @@ bool GifRecorder::close(std::int64_t t) {
     if (::close(fd_) != 0) fail(errno);
     fd_ = -1;
     // A recording that could not be written whole is not left behind.
-    if (failed_ || written_ == 0) ::unlink(path_.c_str());
+    if ((failed_ || written_ == 0) && plainFile_) ::unlink(path_.c_str());
     return !failed_;
 }
 

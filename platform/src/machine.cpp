@@ -403,7 +403,7 @@ int Machine::stopRecording() {
     const int frames = done->framesWritten();
     if (!ok)
         noteLostOutput("recording", "cannot write " + done->path() + (done->error().empty() ? "" : ": " + done->error()) +
-                                        "; the file was removed",
+                                        (done->plainFile() ? "; the file was removed" : ""),
                        true);
     if (onRecordingStopped) onRecordingStopped(done->path(), frames, ok);
     return ok ? frames : -1;

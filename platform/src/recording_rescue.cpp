@@ -1,6 +1,7 @@
 #include "velmora/pc/recording_rescue.hpp"
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -50,6 +51,9 @@ void finishNow() {
     if (fd < 0) return;
     if (scratchPath[0]) ::unlink(scratchPath);
     if (void (*restore)() = hostRestore.load()) restore();
+    // Only a plain file is cut back or removed; a pipe or a device stays.
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return;
     const int frames = committedFrames.load();
     if (frames > 0) {
         const off_t end = committedBytes.load();
@@ -78,7 +82,15 @@ void finishNow() {
 
 void onEndingSignal(int sig) {
     const int e = errno;
+    // Another ending signal (Ctrl-C twice, or one passed on by a parent)
+    // waits until the file is closed: the host's restore has put the
+    // default actions back, which would end the process mid-trailer.
+    sigset_t ending, before;
+    sigemptyset(&ending);
+    for (int s : endingSignals) sigaddset(&ending, s);
+    ::sigprocmask(SIG_BLOCK, &ending, &before);
     finishNow();
+    ::sigprocmask(SIG_SETMASK, &before, nullptr);
     // Then what would have happened without us: the handler that was there
     // before (the terminal's), or the default action.
     for (std::size_t i = 0; i < std::size(endingSignals); ++i)

@@ -2,6 +2,7 @@
 // each frame leaves, how long it stands, and what each frame stores.
 #include <gif_lib.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include "kit/raster/raster.hpp"
 #include "tests/support/test_machine.hpp"
 #include "velmora/pc/gif_recorder.hpp"
+#include "velmora/pc/recording_rescue.hpp"
 
 namespace velmora {
 namespace {
@@ -299,6 +301,39 @@ TEST(Recording, EndedBySignalKeepsItsWholeFrames) {
     }
 }
 
+// A second ending signal while the first is closing the file (Ctrl-C
+// typed twice, or passed on by a parent such as timeout) comes after the
+// trailer, though the host's restore has put the default action back.
+TEST(Recording, ASecondSignalWaitsForTheTrailer) {
+    const std::string path = tempGif("twice");
+    fs::remove(path);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        auto r = GifRecorder::open(path, nullptr);
+        if (!r) ::_exit(3);
+        setHostRestore([] {
+            ::signal(SIGINT, SIG_DFL);
+            ::raise(SIGINT);
+        });
+        RgbFrame img;
+        img.width = 320, img.height = 200;
+        for (int i = 0; i < 4; ++i) {
+            img.pixels.assign(std::size_t(img.width) * img.height, 0);
+            img.pixels[std::size_t(i)] = 0xFFFFFF;
+            r->picture(img, std::int64_t(i) * 30'000'000);
+        }
+        ::raise(SIGINT);
+        ::_exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+    ASSERT_TRUE(fs::exists(path));
+    EXPECT_EQ(play(path).frames.size(), 2u);
+    fs::remove(path);
+}
+
 // Nothing shown, nothing written: viewers refuse a GIF without frames.
 TEST(Recording, NoFrameLeavesNoFile) {
     struct Case {
@@ -314,6 +349,30 @@ TEST(Recording, NoFrameLeavesNoFile) {
         ASSERT_TRUE(m.startRecording(path));
         EXPECT_EQ(m.stopRecording(), 0);
         EXPECT_FALSE(fs::exists(path));
+    }
+}
+
+// A recording into something that is not a plain file (a pipe, a device)
+// leaves it in place however the recording ends: only a file is removed.
+TEST(Recording, NeverRemovesWhatIsNotAFile) {
+    for (const bool bySignal : {false, true}) {
+        SCOPED_TRACE(bySignal ? "ended by a signal before the first frame" : "closed with no frame");
+        const std::string path = tempGif("fifo");
+        fs::remove(path);
+        ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            auto r = GifRecorder::open(path, nullptr);
+            if (!r) ::_exit(3);
+            if (bySignal) ::raise(SIGTERM);
+            ::_exit(r->close(0) ? 0 : 4);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(bySignal ? WIFSIGNALED(status) : WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_TRUE(fs::is_fifo(path));
+        fs::remove(path);
     }
 }
 

@@ -78,6 +78,7 @@ TEST(Settings, ABadSettingIsNamedInOneLine) {
     const std::pair<const char*, const char*> cases[] = {
         {"VELMORA_DISPLAY", "tv"},        {"VELMORA_SPEED", "0"},           {"VELMORA_SPEED", "-5"},
         {"VELMORA_SPEED", "fast"},        {"VELMORA_SPEED", "100000001"},   {"VELMORA_INPUT", "/nonexistent/script"},
+        {"VELMORA_INPUT", "/"},           {"VELMORA_INPUT", "/dev/zero"},
         {"VELMORA_RECORD", "/nonexistent/x.gif"}, {"VELMORA_RECORD_SPAN", "5-2"}, {"VELMORA_SNAPSHOTS", "/proc/version"},
         {"VELMORA_TRACE", "/nonexistent/t.csv"}, {"VELMORA_TRACE_SPAN", "abc"},
     };

@@ -55,6 +55,7 @@ public:
     // is removed.
     bool close(std::int64_t t);
     const std::string& path() const { return path_; }
+    bool plainFile() const { return plainFile_; }  // else a pipe or device, never removed
     int framesWritten() const { return written_; }
     // Why writing failed, in words ("" if nothing said).
     const std::string& error() const { return error_; }
@@ -93,6 +94,7 @@ private:
     std::int64_t currentAt_ = 0;  // hundredths from start_ at which current_ begins
     int written_ = 0;
     bool failed_ = false;
+    bool plainFile_ = true;
 };
 
 }  // namespace velmora
