@@ -30,18 +30,10 @@ void Blit::show(const RgbFrame& frame, bool whole, std::span<Panel> panels) {
         if (to.w > 0) scaleRows(pixels, w, h, 0, h, buffer, pitch, to);
         rects_.push_back({0, 0, s->w, s->h});
     } else if (to.w > 0) {
-        auto same = [&](int r) {
-            return std::equal(pixels + std::size_t(r) * w, pixels + std::size_t(r + 1) * w,
-                              onShow_->pixels.data() + std::size_t(r) * w);
-        };
-        for (int r = 0; r < h; ++r) {
-            if (same(r)) continue;
-            int end = r + 1;
-            while (end < h && !same(end)) ++end;
-            Rows rows = scaleRows(pixels, w, h, r, end, buffer, pitch, to);
+        forChangedRows(frame, w, h, [&](int top, int end) {
+            Rows rows = scaleRows(pixels, w, h, top, end, buffer, pitch, to);
             if (rows.bottom > rows.top) rects_.push_back({to.x, rows.top, to.w, rows.bottom - rows.top});
-            r = end;
-        }
+        });
     }
     showPanels(buffer, pitch, s->w, s->h, to, frame, whole, panels);
     if (!direct)

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -38,6 +39,24 @@ public:
     virtual void release() = 0;
 
 protected:
+    // Calls `draw(top, end)` for each run of rows [top, end) where `frame`
+    // differs from the picture on show (same size).
+    template <class Draw>
+    void forChangedRows(const RgbFrame& frame, int w, int h, Draw draw) const {
+        const std::uint32_t* now = frame.pixels.data();
+        const std::uint32_t* shown = onShow_->pixels.data();
+        auto same = [&](int r) {
+            return std::equal(now + std::size_t(r) * w, now + std::size_t(r + 1) * w, shown + std::size_t(r) * w);
+        };
+        for (int r = 0; r < h; ++r) {
+            if (same(r)) continue;
+            int end = r + 1;
+            while (end < h && !same(end)) ++end;
+            draw(r, end);
+            r = end;
+        }
+    }
+
     const RgbFrame* onShow_ = nullptr;
 };
 

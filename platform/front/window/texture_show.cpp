@@ -125,18 +125,10 @@ void TextureShow::show(const RgbFrame& frame, bool whole, std::span<Panel> panel
         SDL_UpdateTexture(picture_, nullptr, pixels, w * 4);
     } else {
         // Only the runs of rows that differ from the picture on show.
-        auto same = [&](int r) {
-            return std::equal(pixels + std::size_t(r) * w, pixels + std::size_t(r + 1) * w,
-                              onShow_->pixels.data() + std::size_t(r) * w);
-        };
-        for (int r = 0; r < h; ++r) {
-            if (same(r)) continue;
-            int end = r + 1;
-            while (end < h && !same(end)) ++end;
-            const SDL_Rect rows{0, r, w, end - r};
-            SDL_UpdateTexture(picture_, &rows, pixels + std::size_t(r) * w, w * 4);
-            r = end;
-        }
+        forChangedRows(frame, w, h, [&](int top, int end) {
+            const SDL_Rect rows{0, top, w, end - top};
+            SDL_UpdateTexture(picture_, &rows, pixels + std::size_t(top) * w, w * 4);
+        });
     }
     onShow_ = &frame;
     while (panels_.size() > panels.size()) {
