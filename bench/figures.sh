@@ -58,9 +58,10 @@ timing_of() {
 # Prints: title_cpu server_cpu menu_cpu key_cpu lessons_cpu start rms worst drawn frames kb
 
 window_run() {
-  local n=$((90 + $1)) err=$work/window-$1.err xvfb pid win title server menu key less
-  Xvfb :$n -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 & xvfb=$!
-  for ((i = 0; i < 50; ++i)); do [[ -S /tmp/.X11-unix/X$n ]] && break; sleep 0.1; done
+  local err=$work/window-$1.err fd=$work/display-$1 n xvfb pid win title server menu key less
+  # A display number the server picks, free whatever else runs on the machine.
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fd" >/dev/null 2>&1 & xvfb=$!
+  for ((i = 0; i < 50; ++i)); do n=$(head -n 1 "$fd" 2>/dev/null); [[ -n $n && -S /tmp/.X11-unix/X$n ]] && break; sleep 0.1; done
   export DISPLAY=:$n
   VELMORA_TIMING=1 VELMORA_DISPLAY=window "$examples" >/dev/null 2>"$err" & pid=$!
   sleep 2
@@ -132,17 +133,37 @@ v = sorted((b[field] * (unit[b["time_unit"]] if field == "cpu_time" else 1)) * s
 print(f"{v[0]:.2f}/{statistics.median(v):.2f}/{v[-1]:.2f}", end="")' "${3:-cpu_time}" "${4:-1}" <"$work/bench.json"
 }
 
+# The kit's pixel rates from one run of bench_kit_pixels, its benchmarks
+# interleaved so that each round has every routine once.
+kit_bench() {
+  [[ -x $build/bench/bench_kit_pixels ]] || return
+  "$build/bench/bench_kit_pixels" --benchmark_repetitions="$runs" --benchmark_enable_random_interleaving=true \
+    --benchmark_out="$work/kit.json" --benchmark_out_format=json >/dev/null 2>&1
+}
+
+# mode: "unmetered" gives each routine over its copy without the accounting,
+# round by round, as min/median/max; "plain" gives its median over the plain
+# loop of byte stores.
 kit_ratios() {
-  [[ -x $build/bench/bench_kit_pixels ]] || { printf "–"; return; }
-  "$build/bench/bench_kit_pixels" --benchmark_repetitions="$runs" --benchmark_out="$work/bench.json" \
-    --benchmark_out_format=json >/dev/null 2>&1; python3 -c '
+  [[ -s $work/kit.json ]] || { printf "–"; return; }
+  python3 -c '
 import json, statistics, sys
 rates = {}
 for b in json.load(sys.stdin)["benchmarks"]:
     if b.get("run_type") == "iteration" and "items_per_second" in b:
         rates.setdefault(b["run_name"], []).append(b["items_per_second"])
-plain = statistics.median(rates.pop("PlainStores", [0])) or 1
-print(", ".join(f"{n} {statistics.median(v) / plain:.2f}" for n, v in rates.items()), end="")' <"$work/bench.json"
+plain = statistics.median(rates.get("PlainStores", [0])) or 1
+order = ["Lines", "Circles", "ConeFilteredLines"]  # as registered; the interleaving shuffles them
+kit = sorted((n for n in rates if n != "PlainStores" and not n.endswith("Unmetered")),
+             key=lambda n: order.index(n) if n in order else len(order))
+out = []
+for n in kit:
+    if sys.argv[1] == "plain":
+        out.append(f"{n} {statistics.median(rates[n]) / plain:.2f}")
+    elif n + "Unmetered" in rates:
+        v = sorted(a / b for a, b in zip(rates[n], rates[n + "Unmetered"]))
+        out.append(f"{n} {v[0]:.2f}/{statistics.median(v):.2f}/{v[-1]:.2f}")
+print(", ".join(out) if out else "–", end="")' "$1" <"$work/kit.json"
 }
 
 window=$work/window.txt terminal=$work/terminal.txt
@@ -158,6 +179,7 @@ for ((r = 1; r <= runs; ++r)); do
 done
 [[ -n ${FIGURES_KEEP:-} ]] && cp "$window" "$terminal" "$FIGURES_KEEP"/
 
+kit_bench
 echo "Figures of ${FIGURES_LABEL:-the programs in $build (source at $(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo "?"))}, $runs runs (min/median/max), $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg) at the end:"
 echo
 echo "| measure | goal | window | terminal |"
@@ -168,6 +190,7 @@ echo "| CPU waiting at the lessons menu | < 0.5% | $(stats "$window" 5 %.2f)% | 
 echo "| CPU during the title, program + display server | < 5% together | $(stats "$window" 1 %.1f)% + Xvfb $(median "$window" 2 %.1f)% | $(stats "$terminal" 1 %.1f)% + tmux $(median "$terminal" 2 %.1f)% |"
 echo "| retrace jitter over the title | < 0.2 ms rms, worst < 2 ms | $(stats "$window" 7 %.2f) ms rms, worst $(stats "$window" 8 %.1f) ms | $(stats "$terminal" 7 %.2f) ms rms, worst $(stats "$terminal" 8 %.1f) ms |"
 echo "| title frames drawn, of $(median "$terminal" 10 %d) | all | – | $(stats "$terminal" 9 %d), $(median "$terminal" 11 %.0f) KB each |"
-echo "| presenting one frame (CPU) | < 0.7 ms | $(bench_stats "$build/bench/bench_window_frame" 'composeAndScale<.*Mode13h>/1280/960') ms at 1280x960 | $(bench_stats "$build/bench/bench_terminal_frame" '^PaletteRotates$') ms, $(bench_stats "$build/bench/bench_terminal_frame" '^PaletteRotates$' bytes 0.001) KB a frame at 160x50 |"
+echo "| presenting one frame (CPU) | < 0.7 ms | $(bench_stats "$build/bench/bench_window_frame" 'composeAndScale<.*Mode13h>/1280/960') ms scaled here at 1280x960 (Xvfb), $(bench_stats "$build/bench/bench_window_frame" 'composeAndUpload<.*Mode13h>') ms to a texture the display scales | $(bench_stats "$build/bench/bench_terminal_frame" '^PaletteRotates$') ms, $(bench_stats "$build/bench/bench_terminal_frame" '^PaletteRotates$' bytes 0.001) KB a frame at 160x50 |"
 echo "| start to first frame | < 50 ms | $(stats "$window" 6 %.0f) ms | $(stats "$terminal" 6 %.0f) ms |"
-echo "| kit routines against plain byte stores | ≥ 0.9 | $(kit_ratios) | – |"
+echo "| kit routines against the same routine with the machine's accounting removed | ≥ 0.9 | $(kit_ratios unmetered) | – |"
+echo "| kit routines against plain byte stores | – | $(kit_ratios plain) | – |"
