@@ -78,6 +78,7 @@ constexpr AidButton aidButtons[] = {
     {Command::PauseOrResume, "pause", "Pause"},
     {Command::StepPixel, "step-pixel", "Step a pixel"},
     {Command::StepFrame, "step-frame", "Step a frame"},
+    {Command::StepBack, "step-back", "Step back"},
     {Command::FastForward, "fast-forward", "Fast-forward"},
     {Command::Record, "record", "Record"},
     {Command::Slower, "slower", "Slower"},
@@ -93,6 +94,16 @@ std::string joined(const std::vector<std::string>& lines, bool cp437) {
             for (char c : line) out += fonts::cp437ToUtf8(std::uint8_t(c));
     }
     return out;
+}
+
+// The help as the page has it: the page saves its recording as a video, and
+// Ctrl+C there copies text, so the tab is the way out.
+void helpForThePage(std::vector<std::string>& help) {
+    for (std::string& line : help) {
+        if (const auto at = line.find("velmora-NNNN.gif"); at != std::string::npos)
+            line.replace(at, std::string_view("velmora-NNNN.gif").size(), "velmora-NNNN.webm");
+        if (line == "Ctrl+C ends the program") line = "closing the tab ends the program";
+    }
 }
 
 // The magnifier's zoom alone, the window's look; the inspector's lines go to
@@ -253,6 +264,7 @@ private:
         const int py = pointerY_ < 0 ? ph / 2 : int((std::int64_t(pointerY_) * ph) >> 16);
         aids_.pointAt(std::clamp(px, 0, pw - 1), std::clamp(py, 0, ph - 1));
         Overlay o = aids_.overlay(m, Clock::now());
+        helpForThePage(o.help);
         if (!overlayShown_ || o != *overlayShown_) {
             velmora_page_overlay(o.status.c_str(), joined(o.details, false).c_str(),
                                  joined(o.inspector, true).c_str(), joined(o.help, false).c_str());
