@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -131,14 +130,6 @@ std::string readTextRow(const Screenshot& s, int row, std::uint32_t fg, std::uin
 
 XSession::XSession() {
     // Xvfb picks a free display itself and writes its number to -displayfd.
-    // It picks by trying to listen on each display in turn, and two servers
-    // picking at once on one host (tests run in parallel) can leave one with
-    // a display its clients cannot reach: one start at a time, host-wide.
-    struct StartLock {
-        int fd = ::open("/tmp/velmora-xvfb-start.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        StartLock() { if (fd >= 0) ::flock(fd, LOCK_EX); }
-        ~StartLock() { if (fd >= 0) ::close(fd); }
-    } startLock;
     int fds[2];
     if (::pipe(fds) != 0) return;
     xvfbPid_ = ::fork();
