@@ -241,7 +241,19 @@ unsigned long XSession::window(int seconds) {
     if (window_) return window_;
     for (auto end = after(seconds); !window_ && Clock::now() < end;) {
         window_ = std::strtoul(run("xdotool search --name Velmora | head -n 1").c_str(), nullptr, 10);
-        if (!window_) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        if (window_) break;
+        // What the program says meanwhile is kept, and a program that ended
+        // will open no window: a failure then shows why it went.
+        readOutput(200);
+        siginfo_t info{};
+        if (programPid_ > 0 && ::waitid(P_PID, id_t(programPid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+            info.si_pid == programPid_) {
+            readOutput(0);
+            output_ += "[the program ended before its window appeared: " +
+                       std::string(info.si_code == CLD_EXITED ? "status " : "signal ") + std::to_string(info.si_status) +
+                       "]\n";
+            break;
+        }
     }
     if (window_) run("xdotool windowfocus " + std::to_string(window_));
     return window_;
