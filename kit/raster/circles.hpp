@@ -11,42 +11,52 @@
 namespace velmora {
 
 // The eight mirror images of one octant point. Points on an axis or on the
-// diagonal coincide and are simply written again.
+// diagonal coincide and are simply written again. Each image is shown as
+// the point it writes and its mirror number, 1 to 8 in the order written.
 inline void _gPlotPoints1(std::int16_t xc, std::int16_t yc, std::int16_t x, std::int16_t y, std::uint8_t col,
                           Routine& routine) {
     PixelBlock eight(routine, 8);
-    memPutPixel(std::int16_t(xc + x), std::int16_t(yc + y), col, eight);
-    memPutPixel(std::int16_t(xc + x), std::int16_t(yc - y), col, eight);
-    memPutPixel(std::int16_t(xc - x), std::int16_t(yc + y), col, eight);
-    memPutPixel(std::int16_t(xc - x), std::int16_t(yc - y), col, eight);
-    memPutPixel(std::int16_t(xc + y), std::int16_t(yc + x), col, eight);
-    memPutPixel(std::int16_t(xc + y), std::int16_t(yc - x), col, eight);
-    memPutPixel(std::int16_t(xc - y), std::int16_t(yc + x), col, eight);
-    memPutPixel(std::int16_t(xc - y), std::int16_t(yc - x), col, eight);
+    const std::int16_t images[8][2] = {{std::int16_t(xc + x), std::int16_t(yc + y)}, {std::int16_t(xc + x), std::int16_t(yc - y)},
+                                       {std::int16_t(xc - x), std::int16_t(yc + y)}, {std::int16_t(xc - x), std::int16_t(yc - y)},
+                                       {std::int16_t(xc + y), std::int16_t(yc + x)}, {std::int16_t(xc + y), std::int16_t(yc - x)},
+                                       {std::int16_t(xc - y), std::int16_t(yc + x)}, {std::int16_t(xc - y), std::int16_t(yc - x)}};
+    for (int k = 0; k < 8; ++k) {
+        routine.amend("x", images[k][0]);
+        routine.amend("y", images[k][1]);
+        routine.amend("mirror", k + 1);
+        memPutPixel(images[k][0], images[k][1], col, eight);
+    }
 }
 
 inline void _gPlotPoints1(std::int16_t xc, std::int16_t yc, std::int16_t x, std::int16_t y, std::uint8_t col) {
     Routine routine("_gPlotPoints1");
+    routine.watch("octant x", x, "octant y", y);
     _gPlotPoints1(xc, yc, x, y, col, routine);
 }
 
 // From (0, r) clockwise to the diagonal. The test comes before each step, so
 // the last point may lie on or just past the diagonal. The routine shows its
-// octant point and p as they stand when the point's eight images are written.
+// octant point, the p that chose it (p_in; none at the first point), p as it
+// stands when the point's eight images are written (p0 = 1 - r at the
+// first) and the step taken: straight (x on, the textbook's E) or diagonal
+// (x on and y down, SE).
 inline void _gMidPtCircle(std::int16_t xc, std::int16_t yc, std::int16_t r, std::uint8_t col) {
     Routine routine("_gMidPtCircle");
+    routine.arguments("xc", xc, "yc", yc, "r", r, "col", col);
     std::int16_t x = 0, y = r;
-    routine.watch("x", x, "y", y);
-    _gPlotPoints1(xc, yc, x, y, col, routine);
     std::int16_t p = std::int16_t(1 - r);
+    routine.board("r", r, "p0", p);
+    routine.watch("octant x", x, "octant y", y, "p", p);
+    _gPlotPoints1(xc, yc, x, y, col, routine);
     while (x < y) {
+        const std::int16_t chose = p;
         if (p >= 0) --y;
         ++x;
         if (p < 0)
             p = std::int16_t(p + 2 * x + 1);
         else
             p = std::int16_t(p + 2 * (x - y) + 1);
-        routine.watch("x", x, "y", y, "p", p);
+        routine.watch("octant x", x, "octant y", y, "p_in", chose, "p", p, "step", chose < 0 ? "straight" : "diagonal");
         _gPlotPoints1(xc, yc, x, y, col, routine);
     }
 }

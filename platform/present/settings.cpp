@@ -195,6 +195,10 @@ bool readSettings(const SettingLookup& lookup, Settings& s, std::string& error) 
             return false;
         }
     }
+    if (const char* path = get("VELMORA_TRACE_CALLS")) {
+        if (!writableFolder(path, "cannot write the calls table ", error)) return false;
+        s.callsPath = path;
+    }
     s.timing = get("VELMORA_TIMING") != nullptr;
     return true;
 }

@@ -129,10 +129,16 @@ Machine& Machine::current() {
         stepTable = StepTable::open(settings.tracePath, &error, settings.traceFrom, settings.traceTo);
         if (!stepTable) refuse(error);
     }
+    std::unique_ptr<CallTable> callTable;
+    if (!settings.callsPath.empty()) {
+        callTable = CallTable::open(settings.callsPath, &error);
+        if (!callTable) refuse(error);
+    }
     auto front = chooseFrontEnd(settings);
     install(std::make_unique<Machine>(std::move(front), std::move(options)));
     making = false;
     if (stepTable) currentMachine->attachStepTable(std::move(stepTable));
+    if (callTable) currentMachine->attachCallTable(std::move(callTable));
     if (settings.input) currentMachine->playScript(std::move(*settings.input));
     if (settings.timing) {
         currentMachine->onMilestone = sayTiming;

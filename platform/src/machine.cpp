@@ -140,7 +140,7 @@ void Machine::out(std::uint16_t port, std::uint8_t value) {
         w.port = port;
         w.value = value;
         w.colour = entry.registerAfter;
-        w.routines = routinesAtWork();
+        noteRoutines(w);
         last_ = w;
         history_.add(std::move(entry));
     }
@@ -184,8 +184,8 @@ void Machine::interrupt(std::uint8_t number, std::uint16_t& ax, std::uint16_t& b
 // ---- time ----
 
 void Machine::updateMeterLimit() {
-    pixelMeter.watching = paused_ || stepTable_;
-    if (writeLog_ || paused_ || tracing_ || stepTable_) pixelMeter.limit = 1;
+    pixelMeter.watching = paused_ || stepTable_ || callTable_;
+    if (writeLog_ || paused_ || tracing_ || stepTable_ || callTable_) pixelMeter.limit = 1;
     else if (options_.speed == unlimitedSpeed) pixelMeter.limit = 0xFFFFFFFFu;
     else pixelMeter.limit = std::uint32_t(options_.speed - pendingPixels_ % options_.speed);
 }
@@ -214,7 +214,7 @@ void Machine::pixelsDone(std::uint16_t lastOffset, std::uint8_t value) {
     const std::uint8_t before = memory_[lastOffset];
     memory_[lastOffset] = value;
     if (writeLog_) record(WriteEvent::Pixel, lastOffset, value);
-    if (stepTable_ || paused_) {
+    if (stepTable_ || callTable_ || paused_) {
         WriteState& w = last_;
         w.kind = WriteState::Pixel;
         w.write = pixelWrites();
@@ -225,8 +225,9 @@ void Machine::pixelsDone(std::uint16_t lastOffset, std::uint8_t value) {
         w.port = w.value = -1;
         w.colourRegister = value;
         w.colour = regs_[value];
-        w.routines = routinesAtWork();
+        noteRoutines(w);
         if (stepTable_) stepTable_->row(w, pixelTime());
+        if (callTable_) callTable_->calls(w);
         if (paused_) history_.add({w, before, {}, {}, {}, {}});
     }
     if (tracing_ || paused_) {
@@ -435,6 +436,30 @@ void Machine::stopStepTable() {
     updateMeterLimit();
 }
 
+void Machine::noteRoutines(WriteState& w) {
+    w.routines = routinesAtWork();
+    callNumbers_.number(w.routines);
+}
+
+void Machine::attachCallTable(std::unique_ptr<CallTable> table) {
+    stopCallTable();
+    settlePixels();
+    callTable_ = std::move(table);
+    std::fprintf(stderr, "velmora: writing the calls table to %s\n", safeForTerminal(callTable_->path()).c_str());
+    updateMeterLimit();
+}
+
+void Machine::stopCallTable() {
+    if (!callTable_) return;
+    if (callTable_->close())
+        std::fprintf(stderr, "velmora: %llu rows in the calls table %s\n", (unsigned long long)callTable_->rows(),
+                     safeForTerminal(callTable_->path()).c_str());
+    else
+        noteLostOutput("calls table", "cannot write the calls table " + callTable_->path() + " (disk full?)", true);
+    callTable_.reset();
+    updateMeterLimit();
+}
+
 void Machine::shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
@@ -444,6 +469,7 @@ void Machine::shutdown() {
     snapshot();
     stopRecording();
     stopStepTable();
+    stopCallTable();
 }
 
 }  // namespace velmora

@@ -9,7 +9,7 @@ namespace velmora {
 void Machine::pause() {
     if (!paused_) {
         history_.clear();
-        if (!stepTable_) last_ = WriteState{};  // nobody watched the writes so far
+        if (!stepTable_ && !callTable_) last_ = WriteState{};  // nobody watched the writes so far
         beforeHistory_ = last_;
     }
     paused_ = true;

@@ -26,6 +26,7 @@ namespace velmora {
 
 class GifRecorder;
 class StepTable;
+class CallTable;
 class ScriptPlayer;
 
 enum class VideoMode { Text80x25, Mode13h, Vga640x480 };
@@ -201,6 +202,9 @@ public:
                         std::int64_t toNs = INT64_MAX);
     void attachStepTable(std::unique_ptr<StepTable> table);
     void stopStepTable();
+    // The calls table beside it (VELMORA_TRACE_CALLS): one row a routine call.
+    void attachCallTable(std::unique_ptr<CallTable> table);
+    void stopCallTable();
 
     // ---- snapshots, recording, the end ----
     void snapshot();
@@ -272,6 +276,9 @@ private:
     WriteState last_;           // the newest write while watched
     WriteState beforeHistory_;  // the one before the history's first
     std::unique_ptr<StepTable> stepTable_;
+    std::unique_ptr<CallTable> callTable_;
+    CallNumbers callNumbers_;
+    void noteRoutines(WriteState& w);  // the routines at work, their calls numbered
     void takeInput();  // the front end's input, and the script's that is due
     std::unique_ptr<ScriptPlayer> script_;
     // Real-time front ends: machine time `machineBase_` is wall-clock `realBase_`.

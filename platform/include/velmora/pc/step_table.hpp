@@ -1,23 +1,48 @@
 // The step table: one CSV row a pixel write, with the routine that made it
 // and that routine's variables, for a teacher to hand out or a student to
-// check a routine of their own against.
+// check a routine of their own against (velmora-check).
 //
-// Columns: write, routine, within (the routines it was called from, the
-// outermost first), pixel x, pixel y, index, then one column for each
-// variable name the kit's routines use, then vars: whatever else was
-// watched, as routine.name=value separated by blanks. A variable goes to its
-// column from the innermost routine that has it; the same name further out
-// goes to vars.
+// Columns, the same in every program, in this order (stepTableColumns):
+//   write      pixel writes so far in the run, this one included
+//   routine    the innermost routine at work; within: those it was called
+//              from, the outermost first ("_gAntiAliasedLineV_G")
+//   pixel x, pixel y   where the write landed on the screen (-1, -1 for the
+//              window's offsets 64000..65535, below the screen)
+//   index      the colour index written
+//   x, y       the point the routine writes (lines and circles alike)
+//   p          the decision variable as it stands after the step
+//   step       straight or diagonal (for circles, E or SE)
+//   call       which call of the routine this is, numbered in the run
+//   p_in       the decision variable that chose this pixel (a textbook's
+//              p_k); empty at a call's first pixel
+//   mirror     1..8: which of a circle's eight images of its octant point
+//   octant x, octant y   that octant point
+//   offset     the write's offset in the video window
+//   wrapped    "yes" when the routine's point lies off the screen and
+//              wrapped onto it; "yes (below the screen)" when it is not shown
+//   i a b s deg i1 off col f y1 y2 q   the other kit routines' variables
+//   vars       whatever else was watched, as routine.name=value separated
+//              by blanks: a routine's own extra names
+// A variable goes to its column from the innermost routine that has it; the
+// same name further out goes to vars.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "velmora/pc/routine_state.hpp"
 
 namespace velmora {
+
+// The header's names, in order.
+std::span<const std::string_view> stepTableColumns();
+
+// `text` as one CSV field (quoted when it holds a comma, quote or newline).
+void appendCsvField(std::string& line, std::string_view text);
 
 class StepTable {
 public:
@@ -39,6 +64,32 @@ private:
     std::FILE* file_;
     std::string path_;
     std::int64_t from_, to_;
+    std::uint64_t rows_ = 0;
+};
+
+// The calls table (VELMORA_TRACE_CALLS): one row a routine call, at its
+// first write: routine, call, within, the write it began with, its
+// arguments as name=value, then what a teacher writes on the board before
+// the loop (callTableColumns), and any other such values in `more`.
+std::span<const std::string_view> callTableColumns();
+
+class CallTable {
+public:
+    static std::unique_ptr<CallTable> open(const std::string& path, std::string* error);
+    ~CallTable();
+    CallTable(const CallTable&) = delete;
+    CallTable& operator=(const CallTable&) = delete;
+
+    // A row for each routine of `write` whose first write this is.
+    void calls(const WriteState& write);
+    bool close();
+    const std::string& path() const { return path_; }
+    std::uint64_t rows() const { return rows_; }
+
+private:
+    CallTable(std::FILE* file, std::string path) : file_(file), path_(std::move(path)) {}
+    std::FILE* file_;
+    std::string path_;
     std::uint64_t rows_ = 0;
 };
 
