@@ -99,28 +99,6 @@ void onEndingSignal(int sig) {
     errno = e;
 }
 
-// The ending signals wait while the rescue's state is changed by more than
-// one store.
-class EndingSignalsHeld {
-public:
-    EndingSignalsHeld() {
-        sigset_t ending;
-        sigemptyset(&ending);
-        for (int sig : endingSignals) sigaddset(&ending, sig);
-        ::sigprocmask(SIG_BLOCK, &ending, &before_);
-    }
-    ~EndingSignalsHeld() {
-        const int e = errno;
-        ::sigprocmask(SIG_SETMASK, &before_, nullptr);
-        errno = e;
-    }
-    EndingSignalsHeld(const EndingSignalsHeld&) = delete;
-    EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
-
-private:
-    sigset_t before_;
-};
-
 // Installed once, at the first recording, and kept: removing them later
 // would also remove whatever was installed over them since.
 void installHandlers() {

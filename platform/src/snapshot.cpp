@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "velmora/fonts/cp437.hpp"
+#include "velmora/pc/ending_signals.hpp"
 #include "velmora/pc/lost_output.hpp"
 #include "velmora/pc/machine.hpp"
 #include "velmora/pc/safe_files.hpp"
@@ -29,6 +30,7 @@ bool writeScreenFiles(const Machine& m, const std::string& stem, std::string* er
 }
 
 void writeSnapshot(const Machine& m, const std::string& dir, int n) {
+    const EndingSignalsHeld held;  // finished or never begun
     char name[16];
     std::snprintf(name, sizeof name, "/%04d", n);
     std::string error;
