@@ -3,11 +3,11 @@
 #include <array>
 #include <cstdio>
 
-#include "velmora/pc/ending_signals.hpp"
-#include "velmora/pc/lost_output.hpp"
+#include "velmora/outputs/lost_output.hpp"
+#include "velmora/outputs/signals_held.hpp"
 #include "velmora/pc/machine.hpp"
-#include "velmora/pc/safe_files.hpp"
-#include "velmora/pc/snapshot.hpp"
+#include "velmora/outputs/safe_files.hpp"
+#include "velmora/outputs/snapshot.hpp"
 #include "velmora/pc/terminal_text.hpp"
 #include "velmora/present/inspector.hpp"
 
@@ -166,7 +166,7 @@ std::filesystem::path TeachingAids::nextFreePath(const std::filesystem::path& fo
 // The names are taken with exclusive creation (takeFreeName): a link or a
 // file that appears meanwhile is never written through.
 void TeachingAids::screenshot(const Machine& m, Clock::time_point now) {
-    const EndingSignalsHeld held;  // the picture is finished or never begun
+    const SignalsHeld held;  // the picture is finished or never begun
     std::string error;
     const bool text = m.mode() == VideoMode::Text80x25;
     const std::string folder = folderFor(m).string();

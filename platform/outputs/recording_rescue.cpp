@@ -1,4 +1,4 @@
-#include "velmora/pc/recording_rescue.hpp"
+#include "velmora/outputs/recording_rescue.hpp"
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "velmora/pc/ending_signals.hpp"
+#include "velmora/host/ending_signals.hpp"
 
 namespace velmora {
 
@@ -98,6 +98,28 @@ void onEndingSignal(int sig) {
     ::raise(sig);
     errno = e;
 }
+
+// The ending signals wait while the rescue's state is changed by more than
+// one store.
+class EndingSignalsHeld {
+public:
+    EndingSignalsHeld() {
+        sigset_t ending;
+        sigemptyset(&ending);
+        for (int sig : endingSignals) sigaddset(&ending, sig);
+        ::sigprocmask(SIG_BLOCK, &ending, &before_);
+    }
+    ~EndingSignalsHeld() {
+        const int e = errno;
+        ::sigprocmask(SIG_SETMASK, &before_, nullptr);
+        errno = e;
+    }
+    EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+    EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+private:
+    sigset_t before_;
+};
 
 // Installed once, at the first recording, and kept: removing them later
 // would also remove whatever was installed over them since.

@@ -1,13 +1,13 @@
-#include "velmora/pc/snapshot.hpp"
+#include "velmora/outputs/snapshot.hpp"
 
 #include <cstdio>
 #include <cstring>
 
 #include "velmora/fonts/cp437.hpp"
-#include "velmora/pc/ending_signals.hpp"
-#include "velmora/pc/lost_output.hpp"
+#include "velmora/outputs/lost_output.hpp"
+#include "velmora/outputs/signals_held.hpp"
 #include "velmora/pc/machine.hpp"
-#include "velmora/pc/safe_files.hpp"
+#include "velmora/outputs/safe_files.hpp"
 
 namespace velmora {
 
@@ -30,7 +30,7 @@ bool writeScreenFiles(const Machine& m, const std::string& stem, std::string* er
 }
 
 void writeSnapshot(const Machine& m, const std::string& dir, int n) {
-    const EndingSignalsHeld held;  // finished or never begun
+    const SignalsHeld held;  // finished or never begun
     char name[16];
     std::snprintf(name, sizeof name, "/%04d", n);
     std::string error;
