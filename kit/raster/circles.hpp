@@ -13,19 +13,36 @@ namespace velmora {
 // The eight mirror images of one octant point. Points on an axis or on the
 // diagonal coincide and are simply written again. Each image is shown as
 // the point it writes and its mirror number, 1 to 8 in the order written.
+template <class Meter>
+inline void _gPlotImage(std::int16_t x, std::int16_t y, int mirror, std::uint8_t col, Meter& meter) {
+    meter.amend("x", x);
+    meter.amend("y", y);
+    meter.amend("mirror", mirror);
+    memPutPixel(x, y, col, meter);
+}
+
+template <class Meter>
+inline void _gPlotEight(std::int16_t xc, std::int16_t yc, std::int16_t x, std::int16_t y, std::uint8_t col,
+                        Meter& meter) {
+    _gPlotImage(std::int16_t(xc + x), std::int16_t(yc + y), 1, col, meter);
+    _gPlotImage(std::int16_t(xc + x), std::int16_t(yc - y), 2, col, meter);
+    _gPlotImage(std::int16_t(xc - x), std::int16_t(yc + y), 3, col, meter);
+    _gPlotImage(std::int16_t(xc - x), std::int16_t(yc - y), 4, col, meter);
+    _gPlotImage(std::int16_t(xc + y), std::int16_t(yc + x), 5, col, meter);
+    _gPlotImage(std::int16_t(xc + y), std::int16_t(yc - x), 6, col, meter);
+    _gPlotImage(std::int16_t(xc - y), std::int16_t(yc + x), 7, col, meter);
+    _gPlotImage(std::int16_t(xc - y), std::int16_t(yc - x), 8, col, meter);
+}
+
 inline void _gPlotPoints1(std::int16_t xc, std::int16_t yc, std::int16_t x, std::int16_t y, std::uint8_t col,
                           Routine& routine) {
     PixelBlock eight(routine, 8);
-    const std::int16_t images[8][2] = {{std::int16_t(xc + x), std::int16_t(yc + y)}, {std::int16_t(xc + x), std::int16_t(yc - y)},
-                                       {std::int16_t(xc - x), std::int16_t(yc + y)}, {std::int16_t(xc - x), std::int16_t(yc - y)},
-                                       {std::int16_t(xc + y), std::int16_t(yc + x)}, {std::int16_t(xc + y), std::int16_t(yc - x)},
-                                       {std::int16_t(xc - y), std::int16_t(yc + x)}, {std::int16_t(xc - y), std::int16_t(yc - x)}};
-    for (int k = 0; k < 8; ++k) {
-        routine.amend("x", images[k][0]);
-        routine.amend("y", images[k][1]);
-        routine.amend("mirror", k + 1);
-        memPutPixel(images[k][0], images[k][1], col, eight);
-    }
+    _gPlotEight(xc, yc, x, y, col, eight);
+}
+
+inline void _gPlotPoints1(std::int16_t xc, std::int16_t yc, std::int16_t x, std::int16_t y, std::uint8_t col,
+                          Reserved& reserved) {
+    _gPlotEight(xc, yc, x, y, col, reserved);
 }
 
 inline void _gPlotPoints1(std::int16_t xc, std::int16_t yc, std::int16_t x, std::int16_t y, std::uint8_t col) {
@@ -39,15 +56,15 @@ inline void _gPlotPoints1(std::int16_t xc, std::int16_t yc, std::int16_t x, std:
 // octant point, the p that chose it (p_in; none at the first point), p as it
 // stands when the point's eight images are written (p0 = 1 - r at the
 // first) and the step taken: straight (x on, the textbook's E) or diagonal
-// (x on and y down, SE).
-inline void _gMidPtCircle(std::int16_t xc, std::int16_t yc, std::int16_t r, std::uint8_t col) {
-    Routine routine("_gMidPtCircle");
-    routine.arguments("xc", xc, "yc", yc, "r", r, "col", col);
+// (x on and y down, SE). Returns the last x, which is the number of steps
+// taken.
+template <class Meter>
+inline std::int16_t _gMidPtCircleSteps(std::int16_t xc, std::int16_t yc, std::int16_t r, std::uint8_t col,
+                                       Meter& meter) {
     std::int16_t x = 0, y = r;
     std::int16_t p = std::int16_t(1 - r);
-    routine.board("r", r, "p0", p);
-    routine.watch("octant x", x, "octant y", y, "p", p);
-    _gPlotPoints1(xc, yc, x, y, col, routine);
+    meter.watch("octant x", x, "octant y", y, "p", p);
+    _gPlotPoints1(xc, yc, x, y, col, meter);
     while (x < y) {
         const std::int16_t chose = p;
         if (p >= 0) --y;
@@ -56,8 +73,27 @@ inline void _gMidPtCircle(std::int16_t xc, std::int16_t yc, std::int16_t r, std:
             p = std::int16_t(p + 2 * x + 1);
         else
             p = std::int16_t(p + 2 * (x - y) + 1);
-        routine.watch("octant x", x, "octant y", y, "p_in", chose, "p", p, "step", chose < 0 ? "straight" : "diagonal");
-        _gPlotPoints1(xc, yc, x, y, col, routine);
+        meter.watch("octant x", x, "octant y", y, "p_in", chose, "p", p, "step", chose < 0 ? "straight" : "diagonal");
+        _gPlotPoints1(xc, yc, x, y, col, meter);
+    }
+    return x;
+}
+
+// x grows by one a step and stays below y, which starts at r: at most r steps
+// of eight writes after the first eight. When that many fit before the
+// machine's next stop they are counted at once and the loop only stores;
+// what it did not write goes back.
+inline void _gMidPtCircle(std::int16_t xc, std::int16_t yc, std::int16_t r, std::uint8_t col) {
+    Routine routine("_gMidPtCircle");
+    routine.arguments("xc", xc, "yc", yc, "r", r, "col", col);
+    routine.board("r", r, "p0", 1 - r);
+    const std::uint32_t most = 8 * (std::uint32_t(r > 0 ? r : 0) + 1);
+    if (routine.reserve(most)) {
+        Reserved reserved;
+        const std::int16_t steps = _gMidPtCircleSteps(xc, yc, r, col, reserved);
+        routine.giveBack(most - 8 * (std::uint32_t(steps) + 1));
+    } else {
+        _gMidPtCircleSteps(xc, yc, r, col, routine);
     }
 }
 

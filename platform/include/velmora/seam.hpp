@@ -203,6 +203,8 @@ public:
         left_ -= n;
         return true;
     }
+    // Hands back what a reservation did not write (it counted at most).
+    void giveBack(std::uint32_t n) { left_ += n; }
 
 private:
     template <class... Pairs>
@@ -245,6 +247,10 @@ private:
 class PixelBlock {
 public:
     PixelBlock(Routine& routine, std::uint32_t n) : routine_(routine), counted_(routine.reserve(n)) {}
+    template <class Value>
+    void amend(const char* name, Value value) {
+        routine_.amend(name, value);
+    }
     void notePixel(std::uint16_t offset, std::uint8_t value) {
         if (!counted_) routine_.notePixel(offset, value);
     }
@@ -252,6 +258,18 @@ public:
 private:
     Routine& routine_;
     const bool counted_;
+};
+
+// The meter of writes a routine has already reserved in full: each write is
+// only its store. Nobody watches while a reservation runs (a watcher stops
+// the machine at every write, so nothing larger than one pixel fits), so its
+// watch lines store nothing either.
+struct Reserved {
+    template <class... Args>
+    void watch(Args...) {}
+    template <class Value>
+    void amend(const char*, Value) {}
+    void notePixel(std::uint16_t, std::uint8_t) {}
 };
 
 // ---- I/O ports: 3C7h, 3C8h, 3C9h (colour registers), 3DAh (input status) ----
