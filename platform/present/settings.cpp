@@ -51,12 +51,13 @@ bool speedFrom(const char* v, std::uint32_t& speed) {
 bool scriptFrom(const char* path, InputScript& script, std::string& error) {
     std::ifstream f(path, std::ios::binary);
     if (!f) {
-        error = std::string("cannot read the input script ") + path + ": " + std::strerror(errno);
+        const int why = errno;
+        error = "cannot read the input script " + wholePath(path) + ": " + std::strerror(why);
         return false;
     }
     struct stat st;
     if (::stat(path, &st) == 0 && S_ISDIR(st.st_mode)) {
-        error = std::string("cannot read the input script ") + path + ": it is a folder";
+        error = "cannot read the input script " + wholePath(path) + ": it is a folder";
         return false;
     }
     // Read with a bound, so an endless source (/dev/zero) is refused, not
@@ -67,7 +68,7 @@ bool scriptFrom(const char* path, InputScript& script, std::string& error) {
     while (f.read(chunk, sizeof chunk) || f.gcount() > 0) {
         text.append(chunk, std::size_t(f.gcount()));
         if (text.size() > mostBytes) {
-            error = std::string("cannot read the input script ") + path + ": more than 16 MB";
+            error = "cannot read the input script " + wholePath(path) + ": more than 16 MB";
             return false;
         }
     }
@@ -80,11 +81,12 @@ bool scriptFrom(const char* path, InputScript& script, std::string& error) {
 bool snapshotFolder(const char* dir, std::string& error) {
     struct stat st;
     if (::stat(dir, &st) != 0 && ::mkdir(dir, 0777) != 0) {
-        error = std::string("cannot make the snapshot folder ") + dir + ": " + std::strerror(errno);
+        const int why = errno;
+        error = "cannot make the snapshot folder " + wholePath(dir) + ": " + std::strerror(why);
         return false;
     }
     if (::stat(dir, &st) != 0 || !S_ISDIR(st.st_mode)) {
-        error = std::string(dir) + " is not a folder for snapshots";
+        error = wholePath(dir) + " is not a folder for snapshots";
         return false;
     }
     return true;
@@ -97,17 +99,27 @@ bool writableFolder(const char* path, const char* what, std::string& error) {
     if (folder.empty()) folder = ".";
     struct stat st;
     if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        error = std::string(what) + path + ": no folder " + folder.string();
+        error = std::string(what) + wholePath(path) + ": no folder " + wholePath(folder.c_str());
         return false;
     }
     if (::access(folder.c_str(), W_OK) != 0) {
-        error = std::string(what) + path + ": " + std::strerror(errno);
+        const int why = errno;
+        error = std::string(what) + wholePath(path) + ": " + std::strerror(why);
         return false;
     }
     return true;
 }
 
 }  // namespace
+
+std::string wholePath(const char* given, const std::filesystem::path& from) {
+    std::filesystem::path p(given);
+    if (p.is_relative()) {
+        std::error_code ignored;
+        p = (from.empty() ? std::filesystem::current_path(ignored) : from) / p;
+    }
+    return p.lexically_normal().string();
+}
 
 bool parseRecordSpan(std::string_view text, std::int64_t& fromNs, std::int64_t& toNs) {
     const std::size_t dash = text.find('-');
@@ -129,6 +141,17 @@ bool readSettings(const SettingLookup& lookup, Settings& s, std::string& error) 
         const char* v = lookup(name);
         return v && *v ? v : nullptr;
     };
+    // A launcher may start the program in a folder of its own (the lesson
+    // browser inside its lessons); the paths the user gives are still taken
+    // from the folder the user started it in, which the launcher names.
+    const char* launchedFrom = get("VELMORA_LAUNCHED_FROM");
+    std::error_code ignored;
+    const std::filesystem::path current = launchedFrom ? launchedFrom : std::filesystem::current_path(ignored);
+    std::string resolved;
+    auto userPath = [&](const char* given) -> const char* {
+        resolved = launchedFrom ? wholePath(given, current) : std::string(given);
+        return resolved.c_str();
+    };
     s = Settings{};
     if (const char* d = get("VELMORA_DISPLAY")) {
         const std::string_view v = d;
@@ -147,11 +170,13 @@ bool readSettings(const SettingLookup& lookup, Settings& s, std::string& error) 
         return false;
     }
     if (const char* path = get("VELMORA_INPUT")) {
+        path = userPath(path);
         InputScript script;
         if (!scriptFrom(path, script, error)) return false;
         s.input = std::move(script);
     }
     if (const char* dir = get("VELMORA_SNAPSHOTS")) {
+        dir = userPath(dir);
         if (!snapshotsBuilt()) {
             error = "VELMORA_SNAPSHOTS: this build of Velmora has no snapshots (it was built without libpng)";
             return false;
@@ -160,16 +185,12 @@ bool readSettings(const SettingLookup& lookup, Settings& s, std::string& error) 
         s.snapshotDir = dir;
     }
     {
-        // The lesson launcher starts the browser inside its lessons; the
-        // folder the user started it in is the current folder for this.
-        std::error_code ignored;
-        const char* launchedFrom = get("VELMORA_LAUNCHED_FROM");
-        const std::filesystem::path current = launchedFrom ? launchedFrom : std::filesystem::current_path(ignored);
         std::filesystem::path shots;
         if (!shotsFolder(lookup, current, shots, error)) return false;
         s.shotsDir = std::filesystem::absolute(shots, ignored).lexically_normal().string();
     }
     if (const char* path = get("VELMORA_RECORD")) {
+        path = userPath(path);
         if (!recordingBuilt()) {
             error = "VELMORA_RECORD: this build of Velmora cannot record (it was built without giflib)";
             return false;
@@ -185,6 +206,7 @@ bool readSettings(const SettingLookup& lookup, Settings& s, std::string& error) 
         }
     }
     if (const char* path = get("VELMORA_TRACE")) {
+        path = userPath(path);
         if (!writableFolder(path, "cannot write the step table ", error)) return false;
         s.tracePath = path;
     }

@@ -55,7 +55,9 @@ std::filesystem::path picturesFolder(const SettingLookup& lookup) {
 
 bool shotsFolder(const SettingLookup& lookup, const std::filesystem::path& current, std::filesystem::path& out,
                  std::string& error) {
-    if (const char* dir = lookup("VELMORA_SHOTS"); dir && *dir) {
+    if (const char* given = lookup("VELMORA_SHOTS"); given && *given) {
+        const std::string whole = wholePath(given, current);
+        const char* dir = whole.c_str();
         struct stat st;
         if (::stat(dir, &st) != 0 && ::mkdir(dir, 0777) != 0) {
             error = std::string("VELMORA_SHOTS: cannot make the folder ") + dir + ": " + std::strerror(errno);

@@ -118,6 +118,9 @@ Machine& Machine::current() {
     std::string error;
     // On a web page the settings are in the page's address.
     if (!readSettings(browserBuilt() ? SettingLookup(pageSetting) : SettingLookup(env), settings, error)) refuse(error);
+    // Every message about a file names it whole.
+    for (std::string* path : {&settings.snapshotDir, &settings.recordPath, &settings.tracePath})
+        if (!path->empty()) *path = wholePath(path->c_str());
     Options options;
     options.speed = settings.speed;
     options.snapshotDir = settings.snapshotDir;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -34,6 +35,10 @@ using SettingLookup = std::function<const char*(const char*)>;
 
 // Every setting from `lookup`; false with one line saying what is wrong.
 bool readSettings(const SettingLookup& lookup, Settings& out, std::string& error);
+
+// `given` as a whole path: a relative one is taken from `from` (by default
+// the current folder). Messages name files this way.
+std::string wholePath(const char* given, const std::filesystem::path& from = {});
 
 // "FROM-TO" in seconds of machine time; "FROM-" and "FROM-inf" have no end.
 bool parseRecordSpan(std::string_view text, std::int64_t& fromNs, std::int64_t& toNs);
