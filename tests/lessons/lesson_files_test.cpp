@@ -137,9 +137,9 @@ TEST(LessonFiles, EveryTopicPagesAtItsParagraphsAndShowsNothingTwice) {
                 EXPECT_EQ(screen[24], std::string(52, ' ') + goOn) << "the page says more follows";
                 EXPECT_EQ(screen[23], "") << "the page ends at a paragraph";
             }
-            for (const std::string& row : screen)
-                if (wordy(row))
-                    EXPECT_EQ(std::count(before.begin(), before.end(), row), 0) << "shown again: " << row;
+            for (const std::string& row : screen) {
+                if (wordy(row)) EXPECT_EQ(std::count(before.begin(), before.end(), row), 0) << "shown again: " << row;
+            }
             before = screen;
         }
         // The last screen is a whole page of its own: the file's line feeds
