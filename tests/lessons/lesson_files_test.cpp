@@ -138,7 +138,8 @@ TEST(LessonFiles, EveryTopicPagesAtItsParagraphsAndShowsNothingTwice) {
                 EXPECT_EQ(screen[23], "") << "the page ends at a paragraph";
             }
             for (const std::string& row : screen) {
-                if (wordy(row)) EXPECT_EQ(std::count(before.begin(), before.end(), row), 0) << "shown again: " << row;
+                if (!wordy(row)) continue;
+                EXPECT_EQ(std::count(before.begin(), before.end(), row), 0) << "shown again: " << row;
             }
             before = screen;
         }
