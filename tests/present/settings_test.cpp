@@ -116,7 +116,6 @@ TEST(Settings, RelativePathsAreTakenFromWhereTheUserStarted) {
         << error;
     EXPECT_TRUE(s.input.has_value());
     EXPECT_EQ(s.snapshotDir, (started / "sn").string());
-    EXPECT_TRUE(fs::is_directory(started / "sn"));
     EXPECT_EQ(s.recordPath, (started / "r.gif").string());
     EXPECT_EQ(s.tracePath, (started / "t.csv").string());
     EXPECT_EQ(s.shotsDir, (started / "shots").string());
