@@ -12,7 +12,7 @@
 
 #include "kit/raster/raster.hpp"
 #include "tests/support/test_machine.hpp"
-#include "velmora/pc/step_table.hpp"
+#include "velmora/outputs/step_table.hpp"
 
 namespace velmora {
 namespace {
