@@ -275,7 +275,7 @@ TEST_F(WindowTest, PausedALineGrowsOnePixelAStepAndTheMagnifierShowsItsPixelsInO
         return readText(s, g.textX, g.textY + 16, window::inspectorColumns, white) == " 12,21    6732    15  63 63 63";
     });
     EXPECT_EQ(readText(m, g.textX, g.textY, window::inspectorColumns, lightGrey), "  x,y   offset index  R  G  B");
-    const int half = window::zoomSpan / 2;
+    const int half = zoomSpan / 2;
     auto cellAt = [&](int px, int py, int dx, int dy) {  // window point `dx, dy` into the cell of pixel (px, py)
         return m.at(g.zoom.x + (px - 12 + half) * g.cell + dx, g.zoom.y + (py - 21 + half) * g.cell + dy);
     };
@@ -286,8 +286,8 @@ TEST_F(WindowTest, PausedALineGrowsOnePixelAStepAndTheMagnifierShowsItsPixelsInO
             wrong += cellAt(px, py, g.cell / 2, g.cell / 2) != (lit ? white : black);
         }
     EXPECT_EQ(wrong, 0) << "zoomed pixels differ from the picture";
-    EXPECT_EQ(cellAt(5, 15, 0, g.cell / 2), window::gridLine);
-    EXPECT_EQ(cellAt(12, 21, 0, g.cell / 2), window::underPointer);
+    EXPECT_EQ(cellAt(5, 15, 0, g.cell / 2), gridLine);
+    EXPECT_EQ(cellAt(12, 21, 0, g.cell / 2), underPointer);
     // Just inside each written cell's dark edge: the newest write brightest.
     std::uint32_t brighter = 0x1000000;
     for (auto it = first.rbegin(); it != first.rend(); ++it) {
