@@ -15,6 +15,7 @@
 #include "velmora/present/presentation.hpp"
 #ifdef VELMORA_TEST_WINDOW_KEYS
 #include "platform/front/window/keys.hpp"
+#include "tests/support/scratch_folder.hpp"
 #endif
 
 namespace velmora::testing {
@@ -40,12 +41,6 @@ std::ostream& operator<<(std::ostream& o, const Outcome& r) {
 
 class KeyTable : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("velmora-keys-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
 
     // A running machine in mode 13h at a finite speed, and the presentation
     // that a front end feeds; `press` delivers one key the way that front end does.
@@ -63,7 +58,7 @@ protected:
         return r;
     }
 
-    fs::path dir_;
+    ScratchFolder dir_{"keys"};
 };
 
 struct Key {

@@ -20,6 +20,7 @@
 #include "platform/front/terminal/overlay.hpp"
 #include "tests/support/test_machine.hpp"
 #include "tests/terminal/screen_model.hpp"
+#include "tests/support/scratch_folder.hpp"
 
 namespace velmora::testing {
 namespace {
@@ -169,9 +170,7 @@ TEST(TeachingAids, StepBackAndForwardReturnThePictureAndThePanel) {
 }
 
 TEST(TeachingAids, F9RecordsToTheFirstFreeNameAndSaysWhere) {
-    const fs::path dir = fs::temp_directory_path() / ("velmora-aids-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const ScratchFolder dir("aids");
     std::ofstream(dir / "velmora-0001.gif") << "taken";
     Machine& m = freshMachine();
     setMCGA();
@@ -192,16 +191,13 @@ TEST(TeachingAids, F9RecordsToTheFirstFreeNameAndSaysWhere) {
     // A notice is said for a while, then nothing.
     EXPECT_EQ(aids.statusLine(m, Clock::now() + TeachingAids::noticeTime, 200), "");
     EXPECT_EQ(aids.nextFreePath({".gif"}), dir / "velmora-0003");
-    fs::remove_all(dir);
 }
 
 // F9 in a folder where every name is taken, or one with escape bytes in
 // its name: it refuses as the window does, overwrites nothing, and the
 // status line shows the folder's controls as glyphs.
 TEST(TeachingAids, F9RefusesWhenAllNamesAreTakenAndShowsFolderNamesSafely) {
-    const fs::path dir = fs::temp_directory_path() / ("velmora-aids-" + std::to_string(::getpid()) + "-\x1b]2;owned\x07");
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const ScratchFolder dir("aids-\x1b]2;owned\x07");
     Machine& m = freshMachine();
     setMCGA();
     {
@@ -233,18 +229,14 @@ TEST(TeachingAids, F9RefusesWhenAllNamesAreTakenAndShowsFolderNamesSafely) {
     EXPECT_NE(said.find("no recording: velmora-0001.gif to velmora-9999.gif are all taken"), std::string::npos) << said;
     EXPECT_EQ(fs::file_size(dir / "velmora-9999.gif"), 4u);
     EXPECT_EQ(aids.nextFreePath({".gif"}), fs::path());
-    fs::remove_all(dir);
 }
 
 // F4 with no folder of its own: the names are taken inside the machine's
 // shots folder, exclusively, so a link planted there (dangling or not) is
 // passed over and never written through.
 TEST(TeachingAids, F4TakesNamesInTheShotsFolderPastALinkPlantedThere) {
-    const fs::path dir = fs::temp_directory_path() / ("velmora-aids-shots-" + std::to_string(::getpid()));
-    const fs::path target = dir.string() + "-target";
-    fs::remove_all(dir);
-    fs::remove(target);
-    fs::create_directories(dir);
+    const ScratchFolder dir("aids-shots"), elsewhere("aids-target");
+    const fs::path target = elsewhere / "target";
     fs::create_symlink(target, dir / "velmora-0001.png");
     Machine::Options options;
     options.speed = Machine::unlimitedSpeed;
@@ -263,15 +255,12 @@ TEST(TeachingAids, F4TakesNamesInTheShotsFolderPastALinkPlantedThere) {
     EXPECT_FALSE(fs::exists(target)) << "written through the link";
     const std::string said = aids.statusLine(m, Clock::now(), 200);
     EXPECT_NE(said.find("velmora-0002.png in " + fs::absolute(dir).lexically_normal().string()), std::string::npos) << said;
-    fs::remove_all(dir);
 }
 
 // Started and stopped while paused, before any frame: no file, and the
 // status line says so rather than "recorded".
 TEST(TeachingAids, F9WithNoFrameBetweenSaysNothingWasRecorded) {
-    const fs::path dir = fs::temp_directory_path() / ("velmora-aids-empty-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const ScratchFolder dir("aids-empty");
     Machine& m = freshMachine();
     setMCGA();
     Presentation present{TeachingAids(dir)};
@@ -282,7 +271,6 @@ TEST(TeachingAids, F9WithNoFrameBetweenSaysNothingWasRecorded) {
     EXPECT_FALSE(fs::exists(dir / "velmora-0001.gif"));
     const std::string said = aids.statusLine(m, Clock::now(), 200);
     EXPECT_NE(said.find("nothing recorded"), std::string::npos) << said;
-    fs::remove_all(dir);
 }
 
 // With the magnifier on, the mouse's pixel is inspected; lines that other

@@ -15,6 +15,8 @@
 #include "magnifier.hpp"
 #include "velmora/pc/front_ends.hpp"
 #include "velmora/pc/snapshot.hpp"
+#include "tests/support/scratch_folder.hpp"
+#include "tests/support/wait_until.hpp"
 #include "x_session.hpp"
 
 namespace velmora::xtest {
@@ -28,34 +30,31 @@ protected:
         if (!windowBuilt()) GTEST_SKIP() << "this build has no window front end";
         if (onPath("Xvfb").empty()) GTEST_SKIP() << "Xvfb is not installed";
         for (const char* tool : {"xdotool", "xwd", "convert"}) ASSERT_NE(onPath(tool), "") << tool << " is needed";
-        dir = (std::filesystem::temp_directory_path() / ("velmora-window-" + std::to_string(::getpid()))).string();
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
+        scratch = std::make_unique<testing::ScratchFolder>("window");
+        dir = scratch->string();
         x = std::make_unique<XSession>();
     }
     void TearDown() override {
         x.reset();
-        if (!dir.empty()) std::filesystem::remove_all(dir);
+        scratch.reset();
     }
 
     // Takes screenshots until `done` holds of one, or `seconds` pass.
     template <class Done>
     Screenshot waitForScreen(int seconds, Done done) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         Screenshot s;
-        do {
+        const auto shows = [&] {
             s = x->screenshot();
-            if (s.width && done(s)) return s;
-            std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        } while (std::chrono::steady_clock::now() < end);
+            return s.width && done(s);
+        };
+        if (testing::waitUntil(shows, std::chrono::seconds(seconds), std::chrono::milliseconds(250))) return s;
         ADD_FAILURE() << "the window never showed what was expected; the program said:\n" << x->output();
         return s;
     }
 
     bool titleShows(const std::string& text) {
-        for (int i = 0; i < 40; ++i, std::this_thread::sleep_for(std::chrono::milliseconds(250)))
-            if (x->title().find(text) != std::string::npos) return true;
-        return false;
+        return testing::waitUntil([&] { return x->title().find(text) != std::string::npos; }, std::chrono::seconds(10),
+                                  std::chrono::milliseconds(250));
     }
 
     void moveMouse(int wx, int wy) {
@@ -63,7 +62,8 @@ protected:
             std::to_string(wy));
     }
 
-    std::string dir;
+    std::unique_ptr<testing::ScratchFolder> scratch;
+    std::string dir;  // the program's current folder: its screenshots, recordings and scripts
     std::unique_ptr<XSession> x;
 };
 
@@ -407,7 +407,7 @@ TEST_P(WayOutOfAnEndlessCopy, EndsTheProgram) {
             if (std::filesystem::read_symlink(fd.path(), e) == "/dev/zero") return true;
         return false;
     };
-    for (int i = 0; i < 120 && !reading(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    testing::waitUntil(reading, std::chrono::seconds(30), std::chrono::milliseconds(250));
     ASSERT_TRUE(reading()) << "the topic was not opened\n" << x->output();
     run("xdotool mouseup 1");
     ASSERT_EQ(x->waitForExit(0), -1) << "ended by itself: " << x->output();
