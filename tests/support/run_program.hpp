@@ -14,7 +14,7 @@
 
 #include "tests/support/run_command.hpp"
 #include "tests/support/scratch_folder.hpp"
-#include "velmora/pc/snapshot.hpp"
+#include "velmora/outputs/snapshot.hpp"
 
 namespace velmora::testing {
 
