@@ -63,3 +63,14 @@ add_custom_command(OUTPUT ${VELMORA_KIT_MAN} ${VELMORA_KIT_MAN}.gz
   COMMENT "The kit's reference, velmora-kit(3)")
 add_custom_target(velmora_kit_reference ALL DEPENDS ${VELMORA_KIT_MAN}.gz)
 install(FILES ${VELMORA_KIT_MAN}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man3)
+
+# velmora-new FOLDER: a project of one's own, from the template in
+# examples/student/ (the tree builds its star.cpp too).
+set(VELMORA_STARTER_DIR ${CMAKE_INSTALL_DATADIR}/velmora/starter)
+file(RELATIVE_PATH VELMORA_STARTER_FROM_BIN /${CMAKE_INSTALL_BINDIR} /${VELMORA_STARTER_DIR})
+configure_file(velmora-new.in ${CMAKE_CURRENT_BINARY_DIR}/velmora-new @ONLY)
+install(PROGRAMS ${CMAKE_CURRENT_BINARY_DIR}/velmora-new DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/examples/student/star.cpp ${PROJECT_SOURCE_DIR}/examples/student/CMakeLists.txt
+              ${PROJECT_SOURCE_DIR}/examples/student/README.md
+        DESTINATION ${VELMORA_STARTER_DIR})
+velmora_manual_page(velmora-new 1)
