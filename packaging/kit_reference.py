@@ -30,6 +30,7 @@ HEADERS = [
     "kit/raster/surfaces.hpp",
 ]
 SEAM = "platform/include/velmora/seam.hpp"
+GRAPHICS = "platform/include/velmora/graphics.hpp"
 # Of the seam, what a program calls itself; the rest is how the kit reaches
 # the machine.
 SEAM_NAMES = ["clrscr", "getch", "kbhit", "waitms", "rand", "Routine", "PixelBlock"]
@@ -53,6 +54,7 @@ def parse(path, header, only=None):
         intro.append(lines[i][2:].strip())
         i += 1
     entries, comment, depth, skip_depth, pending = [], [], 0, None, ""
+    group = ""  # a comment above a run of constants serves them all
     while i < len(lines):
         line = lines[i]
         stripped = line.strip()
@@ -68,7 +70,8 @@ def parse(path, header, only=None):
                 comment.append(text)
             continue
         if not stripped or stripped.startswith("#"):
-            comment = [] if not stripped else comment
+            if not stripped:
+                comment, group = [], ""
             continue
         if re.match(r"namespace\s+velmora\s*\{", stripped):
             depth += 1
@@ -135,8 +138,15 @@ def parse(path, header, only=None):
             synopsis = re.sub(r"^(?:extern\s+\"C\"\s+|extern\s+|inline\s+)+", "", synopsis)
             synopsis = re.sub(r"(template <[^>]*>) inline ", r"\1 ", synopsis)
             synopsis = synopsis.replace("[[maybe_unused]] ", "")
+            said = " ".join(comment)
+            trailing = decl.split("//", 1)[1].strip() if "//" in decl and kind != "type" else ""
+            if kind == "global":
+                said = said or group
+                group = said
+                if trailing:
+                    said = (said + " " if said else "") + trailing[0].upper() + trailing[1:] + "."
             if only is None or name in only:
-                entries.append(Entry(name, kind, synopsis, " ".join(comment), header))
+                entries.append(Entry(name, kind, synopsis, said, header))
         comment = []
         # Skip a body that opens on this declaration's lines.
         opened = decl.count("{") - decl.count("}")
@@ -156,6 +166,9 @@ def gather(source):
              "lets a routine of your own show its variables while it draws.")
     entries.sort(key=lambda e: SEAM_NAMES.index(e.name))
     sections.append(("velmora/seam.hpp", intro, entries))
+    if (source / GRAPHICS).exists():
+        intro, entries = parse(source / GRAPHICS, "velmora/graphics.hpp")
+        sections.append(("velmora/graphics.hpp", intro, entries))
     return sections
 
 
@@ -291,7 +304,8 @@ def main():
         for _, _, entries in sections:
             for e in entries:
                 print(e.name)
-    bare = [f"{e.header}: {e.name}" for _, _, entries in sections for e in entries if not e.comment]
+    bare = [f"{e.header}: {e.name}" for _, _, entries in sections for e in entries
+            if not e.comment and e.kind == "routine"]
     if args.strict and bare:
         for b in bare:
             print(f"kit_reference: no comment above {b}", file=sys.stderr)

@@ -9,7 +9,8 @@ set(VELMORA_INSTALL_CMAKE ${CMAKE_INSTALL_LIBDIR}/cmake/Velmora)
 
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/kit/device ${PROJECT_SOURCE_DIR}/kit/raster
         DESTINATION ${VELMORA_INSTALL_INCLUDE}/kit FILES_MATCHING PATTERN "*.hpp")
-install(FILES ${PROJECT_SOURCE_DIR}/platform/include/velmora/seam.hpp DESTINATION ${VELMORA_INSTALL_INCLUDE}/velmora)
+install(FILES ${PROJECT_SOURCE_DIR}/platform/include/velmora/seam.hpp ${PROJECT_SOURCE_DIR}/platform/include/velmora/graphics.hpp
+        DESTINATION ${VELMORA_INSTALL_INCLUDE}/velmora)
 
 install(TARGETS velmora_kit velmora_platform velmora_fonts EXPORT VelmoraTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
@@ -60,6 +61,7 @@ add_custom_command(OUTPUT ${VELMORA_KIT_MAN} ${VELMORA_KIT_MAN}.gz
   COMMAND gzip -9nf -k ${VELMORA_KIT_MAN}
   DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/kit_reference.py ${_velmora_kit_headers}
           ${PROJECT_SOURCE_DIR}/platform/include/velmora/seam.hpp
+          ${PROJECT_SOURCE_DIR}/platform/include/velmora/graphics.hpp
   COMMENT "The kit's reference, velmora-kit(3)")
 add_custom_target(velmora_kit_reference ALL DEPENDS ${VELMORA_KIT_MAN}.gz)
 install(FILES ${VELMORA_KIT_MAN}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man3)

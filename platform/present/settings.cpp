@@ -1,5 +1,5 @@
 #include "velmora/present/settings.hpp"
-#include "velmora/pc/optional_parts.hpp"
+#include "velmora/outputs/optional_parts.hpp"
 #include "velmora/present/shots_folder.hpp"
 
 #include <sys/stat.h>

@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "velmora/pc/machine.hpp"
-#include "velmora/pc/safe_files.hpp"
-#include "velmora/pc/snapshot.hpp"
+#include "velmora/outputs/safe_files.hpp"
+#include "velmora/outputs/snapshot.hpp"
 #include "velmora/pc/terminal_text.hpp"
 #include "velmora/present/inspector.hpp"
 

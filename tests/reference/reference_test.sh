@@ -16,6 +16,8 @@ routines() {  # source tree
   for h in "$1"/kit/device/*.hpp "$1"/kit/raster/*.hpp; do
     awk '/^namespace detail/ { d = 1 } d && /^}/ { d = 0; next } !d && /^inline / { print }' "$h"
   done | sed -E 's/\(.*//; s/ *(=|\[).*//; s/;$//; s/.*[ *&]//' | sort -u
+  # The graphics library's calls, declared in the kit's include folder.
+  sed -nE 's/^[a-z:_0-9]+[ *&]+([A-Za-z_0-9]+)\(.*/\1/p' "$1/platform/include/velmora/graphics.hpp"
 }
 
 python3 "$source/packaging/kit_reference.py" "$source" --strict --html "$work/kit.html" ||

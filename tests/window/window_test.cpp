@@ -13,8 +13,8 @@
 #include <thread>
 
 #include "magnifier.hpp"
-#include "velmora/pc/front_ends.hpp"
-#include "velmora/pc/snapshot.hpp"
+#include "velmora/front/front_ends.hpp"
+#include "velmora/outputs/snapshot.hpp"
 #include "x_session.hpp"
 
 namespace velmora::xtest {

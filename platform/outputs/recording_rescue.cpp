@@ -1,4 +1,4 @@
-#include "velmora/pc/recording_rescue.hpp"
+#include "velmora/outputs/recording_rescue.hpp"
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "velmora/pc/ending_signals.hpp"
+#include "velmora/host/ending_signals.hpp"
 
 namespace velmora {
 

@@ -1,5 +1,6 @@
-// The screen picture: the machine's current mode turned into pixels, once,
-// for every front end, the snapshots, the GIF recorder and the magnifier.
+// The screen picture: the machine's current mode turned into pixels, as the
+// VGA shows it, once, for every front end, the snapshots, the GIF recorder
+// and the magnifier.
 // Mode 13h goes through the 256 colour registers, the 640x480 mode through
 // its 16 colours, the text screen through the 8x16 font with its attributes
 // and (when asked) the cursor; the mouse driver's arrow is laid over the
@@ -51,20 +52,5 @@ void drawPointer(RgbFrame& frame, int x, int y);
 
 // The colour of picture pixel (x, y) as the program made it (no pointer, no cursor).
 std::uint32_t colourAt(const Machine& m, int x, int y);
-
-// What changed since the last picture: everything the picture depends on
-// (the mode's memory, its colours, the pointer, the text cursor) kept as
-// bytes. Comparing them in place costs far less than drawing the picture;
-// of the 640x480 screen only the rows written since the last look.
-class ScreenChanges {
-public:
-    // True when the picture may differ from the one last seen; remembers this one.
-    bool changed(const Machine& m);
-    void forget() { bytes_.clear(); }
-
-private:
-    std::vector<std::uint8_t> bytes_;
-    std::uint64_t notesSeen_ = 0;  // of the 640x480 screen's rows, when bytes_ were last taken
-};
 
 }  // namespace velmora

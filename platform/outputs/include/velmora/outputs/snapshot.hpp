@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "velmora/present/screen_picture.hpp"
+#include "velmora/pc/screen_image.hpp"
 
 namespace velmora {
 

@@ -1,4 +1,4 @@
-#include "velmora/pc/lost_output.hpp"
+#include "velmora/outputs/lost_output.hpp"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "velmora/pc/gif_recorder.hpp"
+#include "velmora/outputs/gif_recorder.hpp"
 
 #include <gif_lib.h>
 
@@ -13,7 +13,7 @@
 #include <cstring>
 
 #include "velmora/pc/machine.hpp"
-#include "velmora/pc/recording_rescue.hpp"
+#include "velmora/outputs/recording_rescue.hpp"
 
 namespace velmora {
 

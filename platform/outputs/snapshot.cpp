@@ -1,12 +1,12 @@
-#include "velmora/pc/snapshot.hpp"
+#include "velmora/outputs/snapshot.hpp"
 
 #include <cstdio>
 #include <cstring>
 
 #include "velmora/fonts/cp437.hpp"
-#include "velmora/pc/lost_output.hpp"
+#include "velmora/outputs/lost_output.hpp"
 #include "velmora/pc/machine.hpp"
-#include "velmora/pc/safe_files.hpp"
+#include "velmora/outputs/safe_files.hpp"
 
 namespace velmora {
 

@@ -4,13 +4,13 @@
 #include <cstdlib>
 #include <thread>
 
-#include "velmora/pc/gif_recorder.hpp"
-#include "velmora/pc/lost_output.hpp"
+#include "velmora/outputs/gif_recorder.hpp"
+#include "velmora/outputs/lost_output.hpp"
 #include "velmora/pc/script_player.hpp"
-#include "velmora/pc/snapshot.hpp"
-#include "velmora/pc/step_table.hpp"
+#include "velmora/outputs/snapshot.hpp"
+#include "velmora/outputs/step_table.hpp"
 #include "velmora/pc/terminal_text.hpp"
-#include "velmora/present/screen_picture.hpp"
+#include "velmora/pc/screen_image.hpp"
 #include "velmora/seam.hpp"
 
 namespace velmora {

@@ -6,11 +6,11 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "velmora/pc/front_ends.hpp"
-#include "velmora/pc/lost_output.hpp"
+#include "velmora/front/front_ends.hpp"
+#include "velmora/outputs/lost_output.hpp"
 #include "velmora/pc/machine.hpp"
-#include "velmora/pc/step_table.hpp"
-#include "velmora/pc/pacing_report.hpp"
+#include "velmora/outputs/step_table.hpp"
+#include "velmora/present/pacing_report.hpp"
 #include "velmora/pc/terminal_text.hpp"
 #include "velmora/present/settings.hpp"
 #include "velmora/seam.hpp"

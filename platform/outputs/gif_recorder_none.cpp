@@ -1,6 +1,6 @@
 // A build without giflib: a recording cannot be opened, and the caller is told why.
-#include "velmora/pc/gif_recorder.hpp"
-#include "velmora/pc/optional_parts.hpp"
+#include "velmora/outputs/gif_recorder.hpp"
+#include "velmora/outputs/optional_parts.hpp"
 
 namespace velmora {
 

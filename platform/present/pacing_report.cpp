@@ -1,4 +1,4 @@
-#include "velmora/pc/pacing_report.hpp"
+#include "velmora/present/pacing_report.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "velmora/pc/optional_parts.hpp"
-#include "velmora/pc/safe_files.hpp"
-#include "velmora/pc/snapshot.hpp"
+#include "velmora/outputs/optional_parts.hpp"
+#include "velmora/outputs/safe_files.hpp"
+#include "velmora/outputs/snapshot.hpp"
 
 namespace velmora {
 

@@ -1,4 +1,4 @@
-#include "velmora/pc/safe_files.hpp"
+#include "velmora/outputs/safe_files.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>

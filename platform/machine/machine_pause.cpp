@@ -1,7 +1,7 @@
 // The machine's teaching aids: pause, single-step and the pixel inspector.
 #include <algorithm>
 
-#include "velmora/pc/gif_recorder.hpp"
+#include "velmora/outputs/gif_recorder.hpp"
 #include "velmora/pc/machine.hpp"
 
 namespace velmora {

@@ -1,7 +1,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "velmora/pc/step_table.hpp"
+#include "velmora/outputs/step_table.hpp"
 
 #include <array>
 #include <cerrno>

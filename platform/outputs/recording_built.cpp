@@ -1,5 +1,5 @@
 // This build records: gif_recorder.cpp is compiled with giflib.
-#include "velmora/pc/optional_parts.hpp"
+#include "velmora/outputs/optional_parts.hpp"
 
 namespace velmora {
 

@@ -1,6 +1,6 @@
 // A build without libpng: no PNG is written or read, and the caller is told why.
-#include "velmora/pc/optional_parts.hpp"
-#include "velmora/pc/snapshot.hpp"
+#include "velmora/outputs/optional_parts.hpp"
+#include "velmora/outputs/snapshot.hpp"
 
 namespace velmora {
 
