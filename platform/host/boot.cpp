@@ -24,11 +24,14 @@ namespace {
 // The machine the seam talks to, for the whole run.
 std::unique_ptr<Machine> currentMachine;
 bool making = false;
+// A folder this run has made, taken away again if the run is refused.
+std::string madeShotsFolder;
 
 [[noreturn]] void refuse(const std::string& message) {
+    if (!madeShotsFolder.empty()) ::rmdir(madeShotsFolder.c_str());
     // The message quotes settings, paths and script lines: none of their
     // bytes may work the terminal.
-    std::fprintf(stderr, "velmora: %s\n", safeForTerminal(message).c_str());
+    std::fprintf(stderr, "velmora: %s\n", oneLine(message).c_str());
     std::_Exit(2);
 }
 
@@ -74,11 +77,11 @@ std::unique_ptr<FrontEnd> chooseFrontEnd(Settings& s) {
 // A recording that could not be written is said with the other lost output,
 // once the display is given back (lost_output).
 void sayRecordingStopped(const std::string& path, int frames, bool written) {
-    const std::string shown = safeForTerminal(path);
+    const std::string shown = oneLine(path);
     if (!written) return;
     if (frames == 0)
         std::fprintf(stderr, "velmora: nothing recorded: no frame was shown, so %s was not written\n", shown.c_str());
-    else std::fprintf(stderr, "velmora: recorded %d frames to %s\n", frames, shown.c_str());
+    else std::fprintf(stderr, "velmora: recorded %d frame%s to %s\n", frames, frames == 1 ? "" : "s", shown.c_str());
 }
 
 // The moment the program started (near enough: before main), for the
@@ -118,6 +121,7 @@ Machine& Machine::current() {
     std::string error;
     // On a web page the settings are in the page's address.
     if (!readSettings(browserBuilt() ? SettingLookup(pageSetting) : SettingLookup(env), settings, error)) refuse(error);
+    if (settings.shotsDirMade) madeShotsFolder = settings.shotsDir;
     Options options;
     options.speed = settings.speed;
     options.snapshotDir = settings.snapshotDir;
@@ -130,8 +134,14 @@ Machine& Machine::current() {
         if (!stepTable) refuse(error);
     }
     auto front = chooseFrontEnd(settings);
+    // Made only now, when nothing more can refuse the run before it starts.
+    if (!settings.snapshotDir.empty() && !makeSnapshotFolder(settings.snapshotDir, error)) {
+        front.reset();
+        refuse(error);
+    }
     install(std::make_unique<Machine>(std::move(front), std::move(options)));
     making = false;
+    madeShotsFolder.clear();
     if (stepTable) currentMachine->attachStepTable(std::move(stepTable));
     if (settings.input) currentMachine->playScript(std::move(*settings.input));
     if (settings.timing) {
@@ -145,7 +155,7 @@ Machine& Machine::current() {
             currentMachine->shutdown();  // the terminal as it was, before the word
             refuse(error);
         }
-        std::fprintf(stderr, "velmora: recording the screen to %s\n", safeForTerminal(settings.recordPath).c_str());
+        std::fprintf(stderr, "velmora: recording the screen to %s\n", oneLine(settings.recordPath).c_str());
     }
     return *currentMachine;
 }

@@ -420,15 +420,16 @@ void Machine::attachStepTable(std::unique_ptr<StepTable> table) {
     stopStepTable();
     settlePixels();
     stepTable_ = std::move(table);
-    std::fprintf(stderr, "velmora: writing the step table to %s\n", safeForTerminal(stepTable_->path()).c_str());
+    std::fprintf(stderr, "velmora: writing the step table to %s\n", oneLine(stepTable_->path()).c_str());
     updateMeterLimit();
 }
 
 void Machine::stopStepTable() {
     if (!stepTable_) return;
     if (stepTable_->close())
-        std::fprintf(stderr, "velmora: %llu rows in the step table %s\n", (unsigned long long)stepTable_->rows(),
-                     safeForTerminal(stepTable_->path()).c_str());
+        std::fprintf(stderr, "velmora: %llu row%s in the step table %s\n", (unsigned long long)stepTable_->rows(),
+                     stepTable_->rows() == 1 ? "" : "s",
+                     oneLine(stepTable_->path()).c_str());
     else
         noteLostOutput("step table", "cannot write the step table " + stepTable_->path() + " (disk full?)", true);
     stepTable_.reset();

@@ -33,7 +33,7 @@ std::atomic<std::size_t> lastWordsLength{0};
 
 void prepareLastWords() {
     std::string all;
-    for (const Loss& l : losses()) all += "velmora: " + l.kind + " lost: " + safeForTerminal(l.why) + "\n";
+    for (const Loss& l : losses()) all += "velmora: " + l.kind + " lost: " + oneLine(l.why) + "\n";
     lastWordsLength = 0;
     const std::size_t n = std::min(all.size(), sizeof lastWords);
     std::memcpy(lastWords, all.data(), n);
@@ -53,7 +53,7 @@ void noteLostOutput(const std::string& kind, const std::string& why, bool askedB
 bool reportLostOutput() {
     lastWordsLength = 0;
     for (const Loss& l : losses())
-        std::fprintf(stderr, "velmora: %s lost: %s\n", l.kind.c_str(), safeForTerminal(l.why).c_str());
+        std::fprintf(stderr, "velmora: %s lost: %s\n", l.kind.c_str(), oneLine(l.why).c_str());
     losses().clear();
     std::fflush(stderr);
     return mustFail;
