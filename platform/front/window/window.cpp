@@ -95,7 +95,9 @@ public:
 
     void present(Machine& m) override {
         if (m.mode() != sizedFor_) keepNativeSize(m);
-        const bool cursorOn = m.framesShown() / cursorHalfPeriod % 2 == 0;
+        // Only the text screen has a cursor: a graphics picture keeps one
+        // composed frame, not two to swap (and compare) every blink.
+        const bool cursorOn = m.mode() != VideoMode::Text80x25 || m.framesShown() / cursorHalfPeriod % 2 == 0;
         if (changes_.changed(m)) {
             // Keep what the window shows (to compare with), and compose anew.
             if (screen_->onShow() && screen_->onShow() != &shown_) {
