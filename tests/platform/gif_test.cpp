@@ -13,13 +13,19 @@
 
 #include "kit/raster/raster.hpp"
 #include "tests/support/test_machine.hpp"
+#include "velmora/host/signal_cleanups.hpp"
 #include "velmora/outputs/gif_recorder.hpp"
 #include "velmora/outputs/recording_rescue.hpp"
+#include "velmora/outputs/run_outputs.hpp"
 
 namespace velmora {
 namespace {
 
 namespace fs = std::filesystem;
+
+// What the host does for every run: a signal that ends the process closes
+// the recording under way.
+void closeRecordingsOnSignals() { addSignalCleanup(CleanupStage::CloseOutputs, closeRecordingNow); }
 
 std::string tempGif(const char* name) {
     return (fs::temp_directory_path() / ("velmora-rec-" + std::to_string(::getpid()) + "-" + name + ".gif")).string();
@@ -79,7 +85,7 @@ TEST(Recording, PaletteRotationsPlayAtTheirOwnPace) {
     Machine& m = testing::freshMachine();
     setMCGA();
     const std::string path = tempGif("rotations");
-    ASSERT_TRUE(m.startRecording(path));
+    ASSERT_TRUE(RunOutputs::of(m).startRecording(path));
     const std::int64_t from = m.clock().nextFrameStart(m.clock().now());  // the first frame recorded
     _gFanPalette();
     for (std::int16_t i = 0; i < 20; ++i) {
@@ -89,7 +95,7 @@ TEST(Recording, PaletteRotationsPlayAtTheirOwnPace) {
     WaitRetrace();  // the frame after the last rotation
     const auto lastRegisters = m.registers().all();
     const std::int64_t to = m.clock().now();
-    EXPECT_GT(m.stopRecording(), 0);
+    EXPECT_GT(RunOutputs::of(m).stopRecording(), 0);
 
     const Played p = play(path);
     // Only the 320x200 mode was shown: 4:3, each row 1.2 rows high.
@@ -157,7 +163,7 @@ TEST(Recording, EveryModeAtItsOwnAspectOnOnePictureSize) {
     Machine& m = testing::freshMachine();
     setMCGA();
     const std::string path = tempGif("modes");
-    ASSERT_TRUE(m.startRecording(path));
+    ASSERT_TRUE(RunOutputs::of(m).startRecording(path));
     _gPal(7, 63, 0, 0);
     for (std::int16_t y = 10; y < 20; ++y)
         for (std::int16_t x = 10; x < 20; ++x) memPutPixel(x, y, 7);  // a 10x10 red square
@@ -165,7 +171,7 @@ TEST(Recording, EveryModeAtItsOwnAspectOnOnePictureSize) {
     setText();
     cout << "AB";
     waitms(100);
-    m.stopRecording();
+    RunOutputs::of(m).stopRecording();
 
     const Played p = play(path);
     EXPECT_EQ(p.width, 640);
@@ -199,11 +205,11 @@ TEST(Recording, OnlyWhatChangedIsStored) {
     Machine& m = testing::freshMachine();
     setMCGA();
     const std::string path = tempGif("changes");
-    ASSERT_TRUE(m.startRecording(path));
+    ASSERT_TRUE(RunOutputs::of(m).startRecording(path));
     waitms(50);
     memPutPixel(100, 50, 15);
     waitms(50);
-    m.stopRecording();
+    RunOutputs::of(m).stopRecording();
 
     const Played p = play(path);
     ASSERT_EQ(p.frames.size(), 2u);
@@ -269,6 +275,7 @@ TEST(Recording, EndedBySignalKeepsItsWholeFrames) {
         const pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
+            closeRecordingsOnSignals();
             auto r = GifRecorder::open(path, nullptr);
             if (!r) ::_exit(3);
             std::int64_t t = 0;
@@ -303,19 +310,21 @@ TEST(Recording, EndedBySignalKeepsItsWholeFrames) {
 
 // A second ending signal while the first is closing the file (Ctrl-C
 // typed twice, or passed on by a parent such as timeout) comes after the
-// trailer, though the host's restore has put the default action back.
+// trailer, though the display's restore, run first, has put the default
+// action back.
 TEST(Recording, ASecondSignalWaitsForTheTrailer) {
     const std::string path = tempGif("twice");
     fs::remove(path);
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-        auto r = GifRecorder::open(path, nullptr);
-        if (!r) ::_exit(3);
-        setHostRestore([] {
+        closeRecordingsOnSignals();
+        addSignalCleanup(CleanupStage::GiveDisplayBack, [] {
             ::signal(SIGINT, SIG_DFL);
             ::raise(SIGINT);
         });
+        auto r = GifRecorder::open(path, nullptr);
+        if (!r) ::_exit(3);
         RgbFrame img;
         img.width = 320, img.height = 200;
         for (int i = 0; i < 4; ++i) {
@@ -346,8 +355,8 @@ TEST(Recording, NoFrameLeavesNoFile) {
         setMCGA();
         if (c.paused) m.pause();
         const std::string path = tempGif("empty");
-        ASSERT_TRUE(m.startRecording(path));
-        EXPECT_EQ(m.stopRecording(), 0);
+        ASSERT_TRUE(RunOutputs::of(m).startRecording(path));
+        EXPECT_EQ(RunOutputs::of(m).stopRecording(), 0);
         EXPECT_FALSE(fs::exists(path));
     }
 }
@@ -363,6 +372,7 @@ TEST(Recording, NeverRemovesWhatIsNotAFile) {
         const pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
+            closeRecordingsOnSignals();
             auto r = GifRecorder::open(path, nullptr);
             if (!r) ::_exit(3);
             if (bySignal) ::raise(SIGTERM);
@@ -383,13 +393,13 @@ TEST(Recording, StepsTakenWhilePausedAreFrames) {
     setMCGA();
     const std::string path = tempGif("steps");
     m.pause();
-    ASSERT_TRUE(m.startRecording(path));
+    ASSERT_TRUE(RunOutputs::of(m).startRecording(path));
     m.onHold = [](Machine& held) { held.stepPixels(1); };
     _gLineBres(0, 0, 5, 0, 15);  // six pixels along the top row
     m.onHold = [](Machine& held) { held.resume(); };
     memPutPixel(0, 100, 15);  // the line's last pixel stands until this one
     m.onHold = nullptr;
-    m.stopRecording();
+    RunOutputs::of(m).stopRecording();
 
     const Played p = play(path);
     // Before the first pixel is written; then one frame for each pixel.

@@ -12,6 +12,7 @@
 
 #include "kit/raster/raster.hpp"
 #include "tests/support/test_machine.hpp"
+#include "velmora/outputs/run_outputs.hpp"
 
 namespace velmora {
 namespace {
@@ -36,7 +37,7 @@ Outcome run(const std::function<void()>& draw, int backAt = 0) {
     setMCGA();
     const std::string path = (std::filesystem::temp_directory_path() /
                               ("velmora-back-" + std::to_string(::getpid()) + ".csv")).string();
-    EXPECT_TRUE(m.startStepTable(path));
+    EXPECT_TRUE(RunOutputs::of(m).startStepTable(path));
     const MachineState atPause = stateOf(m);
     int holds = 0;
     m.onHold = [&](Machine& held) {
@@ -65,7 +66,7 @@ Outcome run(const std::function<void()>& draw, int backAt = 0) {
     m.onHold = nullptr;
     m.resume();
     EXPECT_GE(holds, backAt);
-    m.stopStepTable();
+    RunOutputs::of(m).stopStepTable();
     std::ifstream f(path);
     std::stringstream text;
     text << f.rdbuf();

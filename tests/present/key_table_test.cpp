@@ -15,6 +15,7 @@
 #include "velmora/present/teaching_aids.hpp"
 #ifdef VELMORA_TEST_WINDOW_KEYS
 #include "platform/front/window/keys.hpp"
+#include "velmora/outputs/run_outputs.hpp"
 #endif
 
 namespace velmora::testing {
@@ -56,9 +57,9 @@ protected:
         TeachingAids aids(dir_);
         aids.report = [](const std::string&) {};
         press(m, aids);
-        Outcome r{m.paused(), m.recording(), m.fastForwarding(), aids.helpOn(), aids.magnifierOn(), m.speed(), {}};
+        Outcome r{m.paused(), RunOutputs::of(m).recording(), m.fastForwarding(), aids.helpOn(), aids.magnifierOn(), m.speed(), {}};
         while (!m.keys().empty()) r.keys.push_back(m.keys().pop());
-        if (m.recording()) m.stopRecording();
+        if (RunOutputs::of(m).recording()) RunOutputs::of(m).stopRecording();
         return r;
     }
 
