@@ -8,15 +8,22 @@
 
 #include "velmora/seam.hpp"
 
-namespace kit_step_columns {
+namespace velmora {
+namespace detail {
 
-inline constexpr const char* names[] = {
+inline constexpr const char* kitStepColumnNames[] = {
     "x",  "y",   "p",   "step",  // _gLineBres, _gMidPtCircle
     "i",  "a",   "b",   "s",     // gLine1, surfaceV1, _gFanStep
     "deg",                       // _gCircle1
     "i1", "off", "col", "f",     // the cone-filtered fans
     "y1", "y2",                  // _gSurface
 };
-inline const velmora::StepColumns shown{names, std::size(names), 0};
 
-}  // namespace kit_step_columns
+}  // namespace detail
+namespace detail {
+
+// Registered before main: each program that includes the kit has these columns.
+inline const StepColumns kitStepColumns{kitStepColumnNames, std::size(kitStepColumnNames), 0};
+
+}  // namespace detail
+}  // namespace velmora

@@ -28,10 +28,14 @@ void restoreHostStreams();
 
 namespace {
 
+// A folder this run has made, taken away again if the run is refused.
+std::string madeShotsFolder;
+
 [[noreturn]] void refuse(const std::string& message) {
+    if (!madeShotsFolder.empty()) ::rmdir(madeShotsFolder.c_str());
     // The message quotes settings, paths and script lines: none of their
     // bytes may work the terminal.
-    std::fprintf(stderr, "velmora: %s\n", safeForTerminal(message).c_str());
+    std::fprintf(stderr, "velmora: %s\n", oneLine(message).c_str());
     std::_Exit(2);
 }
 
@@ -77,17 +81,17 @@ std::unique_ptr<FrontEnd> chooseFrontEnd(Settings& s) {
 // A recording that could not be written is said with the other lost output,
 // once the display is given back (lost_output).
 void sayRecordingStopped(const std::string& path, int frames, bool written) {
-    const std::string shown = safeForTerminal(path);
+    const std::string shown = oneLine(path);
     if (!written) return;
     if (frames == 0)
         std::fprintf(stderr, "velmora: nothing recorded: no frame was shown, so %s was not written\n", shown.c_str());
-    else std::fprintf(stderr, "velmora: recorded %d frames to %s\n", frames, shown.c_str());
+    else std::fprintf(stderr, "velmora: recorded %d frame%s to %s\n", frames, frames == 1 ? "" : "s", shown.c_str());
 }
 
 void sayStepTableStopped(const std::string& path, std::uint64_t rows, bool written) {
     if (written)
-        std::fprintf(stderr, "velmora: %llu rows in the step table %s\n", (unsigned long long)rows,
-                     safeForTerminal(path).c_str());
+        std::fprintf(stderr, "velmora: %llu row%s in the step table %s\n", (unsigned long long)rows,
+                     rows == 1 ? "" : "s", oneLine(path).c_str());
 }
 
 // The moment the program started (near enough: before main), for the
@@ -140,6 +144,10 @@ std::unique_ptr<Machine> makeMachineForRun() {
     std::string error;
     // On a web page the settings are in the page's address.
     if (!readSettings(browserBuilt() ? SettingLookup(pageSetting) : SettingLookup(env), settings, error)) refuse(error);
+    if (settings.shotsDirMade) madeShotsFolder = settings.shotsDir;
+    // Every message about a file names it whole.
+    for (std::string* path : {&settings.snapshotDir, &settings.recordPath, &settings.tracePath})
+        if (!path->empty()) *path = wholePath(path->c_str());
     Machine::Options options;
     options.speed = settings.speed;
     options.shotsDir = settings.shotsDir;
@@ -151,6 +159,11 @@ std::unique_ptr<Machine> makeMachineForRun() {
         if (!stepTable) refuse(error);
     }
     auto front = chooseFrontEnd(settings);
+    // Made only now, when nothing more can refuse the run before it starts.
+    if (!settings.snapshotDir.empty() && !makeSnapshotFolder(settings.snapshotDir, error)) {
+        front.reset();
+        refuse(error);
+    }
     // Before the front end takes the display: from then on every way out
     // gives it back, the outputs are closed and the losses said, in that order.
     if (FrontEnd::SignalSafeRestore restore = front->restoreOnSignal())
@@ -158,6 +171,7 @@ std::unique_ptr<Machine> makeMachineForRun() {
     addSignalCleanup(CleanupStage::CloseOutputs, closeRecordingNow);
     addSignalCleanup(CleanupStage::SayWhatWasLost, sayLostOutputNow);
     auto machine = std::make_unique<Machine>(std::move(front), std::move(options));
+    madeShotsFolder.clear();
     Machine& m = *machine;
     static bool registered = false;
     if (!registered) {
@@ -173,7 +187,7 @@ std::unique_ptr<Machine> makeMachineForRun() {
     outputs.onRecordingStopped = sayRecordingStopped;
     outputs.onStepTableStopped = sayStepTableStopped;
     if (stepTable) {
-        std::fprintf(stderr, "velmora: writing the step table to %s\n", safeForTerminal(stepTable->path()).c_str());
+        std::fprintf(stderr, "velmora: writing the step table to %s\n", oneLine(stepTable->path()).c_str());
         outputs.attachStepTable(std::move(stepTable));
     }
     if (settings.input) m.playScript(std::move(*settings.input));
@@ -187,7 +201,7 @@ std::unique_ptr<Machine> makeMachineForRun() {
             m.shutdown();  // the terminal as it was, before the word
             refuse(error);
         }
-        std::fprintf(stderr, "velmora: recording the screen to %s\n", safeForTerminal(settings.recordPath).c_str());
+        std::fprintf(stderr, "velmora: recording the screen to %s\n", oneLine(settings.recordPath).c_str());
     }
     return machine;
 }

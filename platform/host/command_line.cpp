@@ -1,4 +1,5 @@
 #include "velmora/command_line.hpp"
+#include "velmora/pc/terminal_text.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -54,6 +55,7 @@ constexpr std::string_view settings =
     "  VELMORA_TRACE_SPAN=FROM-TO\n"
     "                        only the writes in those seconds of machine time\n"
     "  VELMORA_TIMING=1      report the start-up time and the clock's drift\n"
+    "                        (0, no, off or empty: off)\n"
     "  A bad setting is named on standard error and the program ends with status 2\n"
     "  before anything opens.\n";
 
@@ -103,9 +105,9 @@ void handleCommandLine(int argc, char** argv, const ProgramInfo& program) {
         std::exit(0);
     }
     if (arg == "--help" || arg == "-h" || arg == "--version")
-        std::fprintf(stderr, "%s: %s takes no other arguments (try --help)\n", self.c_str(), arg.c_str());
+        std::fprintf(stderr, "%s: %s takes no other arguments (try --help)\n", oneLine(self).c_str(), oneLine(arg).c_str());
     else
-        std::fprintf(stderr, "%s: unknown option '%s' (try --help)\n", self.c_str(), arg.c_str());
+        std::fprintf(stderr, "%s: unknown option '%s' (try --help)\n", oneLine(self).c_str(), oneLine(arg).c_str());
     std::exit(2);
 }
 

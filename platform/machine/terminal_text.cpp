@@ -50,4 +50,16 @@ std::string safeForTerminal(std::string_view utf8) {
     return out;
 }
 
+std::string oneLine(std::string_view utf8) {
+    std::string escaped;
+    escaped.reserve(utf8.size());
+    for (char c : utf8) {
+        if (c == '\n') escaped += "\\n";
+        else if (c == '\r') escaped += "\\r";
+        else if (c == '\t') escaped += "\\t";
+        else escaped += c;
+    }
+    return safeForTerminal(escaped);
+}
+
 }  // namespace velmora

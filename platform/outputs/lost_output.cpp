@@ -29,7 +29,7 @@ std::atomic<std::size_t> lastWordsLength{0};
 
 void prepareLastWords() {
     std::string all;
-    for (const Loss& l : losses()) all += "velmora: " + l.kind + " lost: " + safeForTerminal(l.why) + "\n";
+    for (const Loss& l : losses()) all += "velmora: " + l.kind + " lost: " + oneLine(l.why) + "\n";
     lastWordsLength = 0;
     const std::size_t n = std::min(all.size(), sizeof lastWords);
     std::memcpy(lastWords, all.data(), n);
@@ -49,7 +49,7 @@ void noteLostOutput(const std::string& kind, const std::string& why, bool askedB
 std::vector<std::string> takeLostOutput(bool& mustFailRun) {
     lastWordsLength = 0;
     std::vector<std::string> lines;
-    for (const Loss& l : losses()) lines.push_back("velmora: " + l.kind + " lost: " + safeForTerminal(l.why));
+    for (const Loss& l : losses()) lines.push_back("velmora: " + l.kind + " lost: " + oneLine(l.why));
     losses().clear();
     mustFailRun = mustFail;
     return lines;

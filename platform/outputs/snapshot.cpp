@@ -5,6 +5,7 @@
 
 #include "velmora/fonts/cp437.hpp"
 #include "velmora/outputs/lost_output.hpp"
+#include "velmora/outputs/signals_held.hpp"
 #include "velmora/pc/machine.hpp"
 #include "velmora/outputs/safe_files.hpp"
 
@@ -29,6 +30,7 @@ bool writeScreenFiles(const Machine& m, const std::string& stem, std::string* er
 }
 
 void writeSnapshot(const Machine& m, const std::string& dir, int n) {
+    const SignalsHeld held;  // finished or never begun
     char name[16];
     std::snprintf(name, sizeof name, "/%04d", n);
     std::string error;

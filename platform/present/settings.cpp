@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -43,7 +44,7 @@ bool speedFrom(const char* v, std::uint32_t& speed) {
     char* end = nullptr;
     errno = 0;
     const unsigned long n = std::strtoul(v, &end, 10);
-    if (errno || *end || n == 0 || n > 100'000'000 || *v == '-' || *v == '+' || *v == ' ') return false;
+    if (errno || *end || n == 0 || n > 100'000'000 || !(*v >= '0' && *v <= '9')) return false;
     speed = std::uint32_t(n);
     return true;
 }
@@ -51,12 +52,13 @@ bool speedFrom(const char* v, std::uint32_t& speed) {
 bool scriptFrom(const char* path, InputScript& script, std::string& error) {
     std::ifstream f(path, std::ios::binary);
     if (!f) {
-        error = std::string("cannot read the input script ") + path + ": " + std::strerror(errno);
+        const int why = errno;
+        error = "cannot read the input script " + wholePath(path) + ": " + std::strerror(why);
         return false;
     }
     struct stat st;
     if (::stat(path, &st) == 0 && S_ISDIR(st.st_mode)) {
-        error = std::string("cannot read the input script ") + path + ": it is a folder";
+        error = "cannot read the input script " + wholePath(path) + ": it is a folder";
         return false;
     }
     // Read with a bound, so an endless source (/dev/zero) is refused, not
@@ -67,26 +69,70 @@ bool scriptFrom(const char* path, InputScript& script, std::string& error) {
     while (f.read(chunk, sizeof chunk) || f.gcount() > 0) {
         text.append(chunk, std::size_t(f.gcount()));
         if (text.size() > mostBytes) {
-            error = std::string("cannot read the input script ") + path + ": more than 16 MB";
+            error = "cannot read the input script " + wholePath(path) + ": more than 16 MB";
             return false;
         }
     }
     ScriptError e;
     if (parseInputScript(text, script, e)) return true;
-    error = std::string(path) + ", line " + std::to_string(e.line) + ": " + e.message;
+    error = wholePath(path) + ", line " + std::to_string(e.line) + ": " + e.message;
     return false;
 }
 
+// Checked only: a missing folder is made once the run has really begun
+// (makeSnapshotFolder), so that a refused run leaves nothing behind.
 bool snapshotFolder(const char* dir, std::string& error) {
     struct stat st;
-    if (::stat(dir, &st) != 0 && ::mkdir(dir, 0777) != 0) {
-        error = std::string("cannot make the snapshot folder ") + dir + ": " + std::strerror(errno);
+    if (::stat(dir, &st) == 0) {
+        if (!S_ISDIR(st.st_mode)) {
+            error = wholePath(dir) + " is not a folder for snapshots";
+            return false;
+        }
+        if (::access(dir, W_OK | X_OK) != 0) {
+            const int why = errno;
+            error = "cannot write snapshots in " + wholePath(dir) + ": " + std::strerror(why);
+            return false;
+        }
+        return true;
+    }
+    if (errno != ENOENT) {
+        const int why = errno;
+        error = "cannot use the snapshot folder " + wholePath(dir) + ": " + std::strerror(why);
         return false;
     }
-    if (::stat(dir, &st) != 0 || !S_ISDIR(st.st_mode)) {
-        error = std::string(dir) + " is not a folder for snapshots";
+    std::filesystem::path parent = std::filesystem::path(dir).lexically_normal().parent_path();
+    if (parent.empty()) parent = ".";
+    if (::stat(parent.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || ::access(parent.c_str(), W_OK | X_OK) != 0) {
+        const int why = errno ? errno : ENOTDIR;
+        error = "cannot make the snapshot folder " + wholePath(dir) + ": " + std::strerror(why);
         return false;
     }
+    return true;
+}
+
+// The value of a setting that is a word or a number: blanks around it are
+// no part of it; nullptr when nothing is left.
+const char* wordOf(const char* v, std::string& kept) {
+    if (!v) return nullptr;
+    std::string_view t = v;
+    while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
+    while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
+    if (t.empty()) return nullptr;
+    kept = std::string(t);
+    return kept.c_str();
+}
+
+// A setting that is on or off; unset or empty is off.
+bool switchFrom(const char* v, bool& on) {
+    if (!v) {
+        on = false;
+        return true;
+    }
+    std::string s = v;
+    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (s == "1" || s == "yes" || s == "on" || s == "true") on = true;
+    else if (s == "0" || s == "no" || s == "off" || s == "false") on = false;
+    else return false;
     return true;
 }
 
@@ -97,17 +143,40 @@ bool writableFolder(const char* path, const char* what, std::string& error) {
     if (folder.empty()) folder = ".";
     struct stat st;
     if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        error = std::string(what) + path + ": no folder " + folder.string();
+        error = std::string(what) + wholePath(path) + ": no folder " + wholePath(folder.c_str());
         return false;
     }
     if (::access(folder.c_str(), W_OK) != 0) {
-        error = std::string(what) + path + ": " + std::strerror(errno);
+        const int why = errno;
+        error = std::string(what) + wholePath(path) + ": " + std::strerror(why);
         return false;
     }
     return true;
 }
 
 }  // namespace
+
+std::string wholePath(const char* given, const std::filesystem::path& from) {
+    std::filesystem::path p(given);
+    if (p.is_relative()) {
+        std::error_code ignored;
+        p = (from.empty() ? std::filesystem::current_path(ignored) : from) / p;
+    }
+    return p.lexically_normal().string();
+}
+
+bool makeSnapshotFolder(const std::string& dir, std::string& error) {
+    struct stat st;
+    if (::stat(dir.c_str(), &st) != 0 && ::mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST) {
+        error = "cannot make the snapshot folder " + dir + ": " + std::strerror(errno);
+        return false;
+    }
+    if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        error = dir + " is not a folder for snapshots";
+        return false;
+    }
+    return true;
+}
 
 bool parseRecordSpan(std::string_view text, std::int64_t& fromNs, std::int64_t& toNs) {
     const std::size_t dash = text.find('-');
@@ -125,12 +194,28 @@ bool parseRecordSpan(std::string_view text, std::int64_t& fromNs, std::int64_t& 
 }
 
 bool readSettings(const SettingLookup& lookup, Settings& s, std::string& error) {
+    // Paths are taken as they are; words and numbers without the blanks
+    // around them (each kept until the next is read).
     auto get = [&](const char* name) -> const char* {
         const char* v = lookup(name);
         return v && *v ? v : nullptr;
     };
+    std::string kept;
+    auto word = [&](const char* name) { return wordOf(get(name), kept); };
+    // A launcher may start the program in a folder of its own (the lesson
+    // browser inside its lessons); the paths the user gives are still taken
+    // from the folder the user started it in, which the launcher names.
+    const char* launchedFrom = get("VELMORA_LAUNCHED_FROM");
+    std::error_code ignored;
+    const std::filesystem::path current = launchedFrom ? launchedFrom : std::filesystem::current_path(ignored);
+    std::string resolved;
+    auto userPath = [&](const char* given) -> const char* {
+        if (!given) return nullptr;
+        resolved = launchedFrom ? wholePath(given, current) : std::string(given);
+        return resolved.c_str();
+    };
     s = Settings{};
-    if (const char* d = get("VELMORA_DISPLAY")) {
+    if (const char* d = word("VELMORA_DISPLAY")) {
         const std::string_view v = d;
         if (v == "window") s.display = Settings::Display::Window;
         else if (v == "terminal") s.display = Settings::Display::Terminal;
@@ -141,17 +226,17 @@ bool readSettings(const SettingLookup& lookup, Settings& s, std::string& error) 
             return false;
         }
     }
-    if (const char* v = get("VELMORA_SPEED"); v && !speedFrom(v, s.speed)) {
+    if (const char* v = word("VELMORA_SPEED"); v && !speedFrom(v, s.speed)) {
         error = std::string("VELMORA_SPEED must be a number of pixel writes per frame (1..100000000) or 'max', not '") +
                 v + "'";
         return false;
     }
-    if (const char* path = get("VELMORA_INPUT")) {
+    if (const char* path = userPath(get("VELMORA_INPUT"))) {
         InputScript script;
         if (!scriptFrom(path, script, error)) return false;
         s.input = std::move(script);
     }
-    if (const char* dir = get("VELMORA_SNAPSHOTS")) {
+    if (const char* dir = userPath(get("VELMORA_SNAPSHOTS"))) {
         if (!snapshotsBuilt()) {
             error = "VELMORA_SNAPSHOTS: this build of Velmora has no snapshots (it was built without libpng)";
             return false;
@@ -160,16 +245,12 @@ bool readSettings(const SettingLookup& lookup, Settings& s, std::string& error) 
         s.snapshotDir = dir;
     }
     {
-        // The lesson launcher starts the browser inside its lessons; the
-        // folder the user started it in is the current folder for this.
-        std::error_code ignored;
-        const char* launchedFrom = get("VELMORA_LAUNCHED_FROM");
-        const std::filesystem::path current = launchedFrom ? launchedFrom : std::filesystem::current_path(ignored);
         std::filesystem::path shots;
-        if (!shotsFolder(lookup, current, shots, error)) return false;
+        if (!shotsFolder(lookup, current, shots, error, false)) return false;
         s.shotsDir = std::filesystem::absolute(shots, ignored).lexically_normal().string();
     }
-    if (const char* path = get("VELMORA_RECORD")) {
+    const std::string shotsSetting = get("VELMORA_SHOTS") ? wholePath(get("VELMORA_SHOTS"), current) : "";
+    if (const char* path = userPath(get("VELMORA_RECORD"))) {
         if (!recordingBuilt()) {
             error = "VELMORA_RECORD: this build of Velmora cannot record (it was built without giflib)";
             return false;
@@ -177,25 +258,36 @@ bool readSettings(const SettingLookup& lookup, Settings& s, std::string& error) 
         if (!writableFolder(path, "cannot record to ", error)) return false;
         s.recordPath = path;
     }
-    if (const char* span = get("VELMORA_RECORD_SPAN")) {
+    if (const char* span = word("VELMORA_RECORD_SPAN")) {
         if (!parseRecordSpan(span, s.recordFrom, s.recordTo)) {
             error = std::string("VELMORA_RECORD_SPAN must be FROM-TO in seconds, e.g. 2-5 or 2- (no end), not '") +
                     span + "'";
             return false;
         }
     }
-    if (const char* path = get("VELMORA_TRACE")) {
+    if (const char* path = userPath(get("VELMORA_TRACE"))) {
         if (!writableFolder(path, "cannot write the step table ", error)) return false;
         s.tracePath = path;
     }
-    if (const char* span = get("VELMORA_TRACE_SPAN")) {
+    if (const char* span = word("VELMORA_TRACE_SPAN")) {
         if (!parseRecordSpan(span, s.traceFrom, s.traceTo)) {
             error = std::string("VELMORA_TRACE_SPAN must be FROM-TO in seconds, e.g. 2-5 or 2- (no end), not '") +
                     span + "'";
             return false;
         }
     }
-    s.timing = get("VELMORA_TIMING") != nullptr;
+    if (!switchFrom(word("VELMORA_TIMING"), s.timing)) {
+        error = std::string("VELMORA_TIMING must be 1, yes, on or true (or 0, no, off, false: off), not '") +
+                get("VELMORA_TIMING") + "'";
+        return false;
+    }
+    // The one folder made here, and only once nothing above has refused.
+    struct stat st;
+    if (!shotsSetting.empty() && ::stat(shotsSetting.c_str(), &st) != 0) {
+        std::filesystem::path shots;
+        if (!shotsFolder(lookup, current, shots, error)) return false;
+        s.shotsDirMade = true;
+    }
     return true;
 }
 

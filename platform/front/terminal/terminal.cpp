@@ -66,6 +66,7 @@ using Clock = std::chrono::steady_clock;
 // A key's escape sequence arrives in one piece; an ESC with nothing after it
 // for this long was the Esc key.
 constexpr auto escapeWait = std::chrono::milliseconds(40);
+constexpr auto pumpInterval = std::chrono::milliseconds(1);
 
 class TerminalFront final : public FrontEnd {
 public:
@@ -117,6 +118,12 @@ public:
     }
 
     void pump(Machine& m) override {
+        // The machine asks several times a frame (a program polling the
+        // mouse asks at every look); a millisecond more for a key is never
+        // felt, and each look is a system call.
+        const auto now = Clock::now();
+        if (now - lastLook_ < pumpInterval) return;
+        lastLook_ = now;
         pollfd in{0, POLLIN, 0};
         while (!inputGone_ && ::poll(&in, 1, 0) > 0) readInput(m);
         escapeExpired(m);
@@ -220,6 +227,7 @@ private:
     InputDecoder decoder_;
     std::vector<InputEvent> events_;
     Clock::time_point lastInput_{};
+    Clock::time_point lastLook_{};  // when input was last looked for
     bool inputGone_ = false;
 };
 

@@ -13,4 +13,8 @@ namespace velmora {
 // or are C1 controls as U+FFFD.
 std::string safeForTerminal(std::string_view utf8);
 
+// The same for a value or a path inside a one-line message: newline, return
+// and tab are shown as \n, \r and \t, so the message stays one line.
+std::string oneLine(std::string_view utf8);
+
 }  // namespace velmora

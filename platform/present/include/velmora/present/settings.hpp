@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -18,8 +19,9 @@ struct Settings {
     Display display = Display::Choose;     // VELMORA_DISPLAY
     std::uint32_t speed = 6100;            // VELMORA_SPEED (0: max)
     std::optional<InputScript> input;      // VELMORA_INPUT, read and parsed
-    std::string snapshotDir;               // VELMORA_SNAPSHOTS, made if missing
+    std::string snapshotDir;               // VELMORA_SNAPSHOTS (made by makeSnapshotFolder)
     std::string shotsDir;                  // VELMORA_SHOTS, or the default (shots_folder.hpp), absolute
+    bool shotsDirMade = false;             // made by readSettings, once every other setting was good
     std::string recordPath;                // VELMORA_RECORD
     std::int64_t recordFrom = 0;           // VELMORA_RECORD_SPAN, in nanoseconds
     std::int64_t recordTo = INT64_MAX;     //   of machine time (INT64_MAX: no end)
@@ -34,6 +36,14 @@ using SettingLookup = std::function<const char*(const char*)>;
 
 // Every setting from `lookup`; false with one line saying what is wrong.
 bool readSettings(const SettingLookup& lookup, Settings& out, std::string& error);
+
+// The snapshot folder, made if it is missing, once the run has begun; false
+// with the reason in `error`.
+bool makeSnapshotFolder(const std::string& dir, std::string& error);
+
+// `given` as a whole path: a relative one is taken from `from` (by default
+// the current folder). Messages name files this way.
+std::string wholePath(const char* given, const std::filesystem::path& from = {});
 
 // "FROM-TO" in seconds of machine time; "FROM-" and "FROM-inf" have no end.
 bool parseRecordSpan(std::string_view text, std::int64_t& fromNs, std::int64_t& toNs);

@@ -17,8 +17,10 @@ namespace velmora {
 std::filesystem::path picturesFolder(const SettingLookup& lookup);
 
 // The folder for `current` as the current folder; false, with one line in
-// `error`, when VELMORA_SHOTS names one that cannot be made or written.
+// `error`, when VELMORA_SHOTS names one that cannot be made or written. A
+// missing VELMORA_SHOTS folder is made now, or with `make` false only
+// checked (it is made when the first file goes in).
 bool shotsFolder(const SettingLookup& lookup, const std::filesystem::path& current, std::filesystem::path& out,
-                 std::string& error);
+                 std::string& error, bool make = true);
 
 }  // namespace velmora
