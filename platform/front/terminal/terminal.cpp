@@ -79,8 +79,9 @@ public:
         terminalSize(cols_, rows_);
         painter_.reset(cols_, rows_);
         writer_.openTerminal();
-        aids_.report = [](const std::string&) {};  // the status line says it; standard error is this screen
-        aids_.notice(startHint(), Clock::now());
+        TeachingAids& aids = present_.aids();
+        aids.report = [](const std::string&) {};  // the status line says it; standard error is this screen
+        aids.notice(startHint(), Clock::now());
     }
 
     void present(Machine& m) override {
@@ -91,7 +92,7 @@ public:
             writer_.drop();
             terminalSize(cols_, rows_);
             painter_.reset(cols_, rows_);
-            state_.forget();
+            present_.forgetPicture();
         }
         // While the terminal still takes the last frame, this one is dropped
         // and the machine runs on; the next frame drawn shows the newest
@@ -101,9 +102,9 @@ public:
         const auto start = Clock::now();
         // The status line can change (a step, a notice running out) while the
         // picture stands still, and the other way round.
-        const bool pictureChanged = state_.changed(m);
-        Overlay overlay = aids_.overlay(m, start);
-        std::string status = aids_.statusLine(m, start, cols_);
+        const bool pictureChanged = present_.pictureChanged(m);
+        Overlay overlay = present_.overlay(m, start);
+        std::string status = present_.aids().statusLine(m, start, cols_);
         if (!pictureChanged && status == status_ && overlay == overlay_) return;
         status_ = std::move(status);
         overlay_ = std::move(overlay);
@@ -196,7 +197,7 @@ private:
         const bool wasRecording = recording(m);
         const Layout layout = layoutFor(m.mode(), cols_, rows_);
         for (const InputEvent& e : events_) {
-            if (!deliver(e, m, layout, aids_, Clock::now())) {
+            if (!deliver(e, m, layout, present_, Clock::now())) {
                 writer_.close(0);  // no one waits for the rest of a frame on the way out
                 giveTerminalBack();
                 m.end(130);  // as a shell reports a program ended by Ctrl-C
@@ -208,7 +209,7 @@ private:
             // the rest of a frame still going out would be drawn at random.
             writer_.drop();
             painter_.reset(cols_, rows_);
-            state_.forget();
+            present_.forgetPicture();
         }
     }
 
@@ -218,8 +219,7 @@ private:
     Picture picture_;
     std::vector<TermCell> cells_;
     CursorPlace cursor_;
-    ScreenChanges state_;
-    TeachingAids aids_;
+    Presentation present_;
     std::string status_;  // the status line as last drawn
     Overlay overlay_;     // and the rest of the overlay
     std::string out_;
