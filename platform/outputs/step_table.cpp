@@ -3,6 +3,7 @@
 
 #include "velmora/outputs/step_table.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -10,23 +11,6 @@
 namespace velmora {
 
 namespace {
-
-constexpr std::array<std::string_view, 30> columns = {
-    "write", "routine", "within", "pixel x", "pixel y", "index",
-    "x", "y", "p", "step",                             // _gLineBres, _gMidPtCircle
-    "call", "p_in", "mirror", "octant x", "octant y",  // the textbook's names
-    "offset", "wrapped",
-    "i", "a", "b", "s",  // gLine1, surfaceV1, _gFanStep
-    "deg",               // _gCircle1
-    "i1", "off", "col", "f",  // the cone-filtered fans
-    "y1", "y2",               // _gSurface
-    "q",                      // the goblet of the shading and reflections
-    "vars",
-};
-// Where the routines' variables begin and the columns the table fills itself.
-constexpr std::size_t firstVariable = 6;
-constexpr std::size_t callColumn = 10, offsetColumn = 15, wrappedColumn = 16;
-static_assert(columns[callColumn] == "call" && columns[offsetColumn] == "offset" && columns[wrappedColumn] == "wrapped");
 
 constexpr std::array<std::string_view, 14> callColumnNames = {
     "routine", "call", "within", "first write", "arguments",
@@ -46,22 +30,22 @@ std::FILE* openTable(const std::string& path, std::string* error, const char* wh
     return f;
 }
 
-void header(std::FILE* f, std::span<const std::string_view> names) {
-    std::string line;
-    for (std::string_view name : names) {
-        if (!line.empty()) line += ',';
-        line += name;
-    }
-    line += '\n';
-    std::fputs(line.c_str(), f);
-}
-
 bool closeTable(std::FILE*& f) {
     if (!f) return true;
     bool ok = !std::ferror(f);
     ok = std::fclose(f) == 0 && ok;
     f = nullptr;
     return ok;
+}
+
+void putLine(std::FILE* f, const std::vector<std::string>& fields) {
+    std::string line;
+    for (std::size_t c = 0; c < fields.size(); ++c) {
+        if (c) line += ',';
+        appendCsvField(line, fields[c]);
+    }
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), f);
 }
 
 std::string withinOf(const WriteState& w, std::size_t frame) {
@@ -82,10 +66,12 @@ bool wrappedOnto(const WriteState& w) {
     return px < 0 || px >= 320 || py < 0 || py >= 200;
 }
 
-}  // namespace
+int columnOf(const std::vector<std::string_view>& columns, std::string_view name) {
+    const auto at = std::find(columns.begin(), columns.end(), name);
+    return at == columns.end() ? -1 : int(at - columns.begin());
+}
 
-std::span<const std::string_view> stepTableColumns() { return columns; }
-std::span<const std::string_view> callTableColumns() { return callColumnNames; }
+}  // namespace
 
 void appendCsvField(std::string& line, std::string_view text) {
     if (text.find_first_of(",\"\n\r") == std::string_view::npos) {
@@ -104,62 +90,74 @@ std::unique_ptr<StepTable> StepTable::open(const std::string& path, std::string*
                                            std::int64_t toNs) {
     std::FILE* f = openTable(path, error, "step table");
     if (!f) return nullptr;
-    header(f, columns);
-    return std::unique_ptr<StepTable>(new StepTable(f, path, fromNs, toNs));
+    std::string header = "write,routine,within,pixel x,pixel y,index";
+    for (std::string_view name : stepColumnNames()) {
+        header += ',';
+        appendCsvField(header, name);
+    }
+    header += ",vars\n";
+    std::fputs(header.c_str(), f);
+    return std::unique_ptr<StepTable>(new StepTable(f, path, fromNs, toNs, stepColumnNames()));
 }
 
-StepTable::StepTable(std::FILE* file, std::string path, std::int64_t fromNs, std::int64_t toNs)
-    : file_(file), path_(std::move(path)), from_(fromNs), to_(toNs) {}
+StepTable::StepTable(std::FILE* file, std::string path, std::int64_t fromNs, std::int64_t toNs,
+                     std::vector<std::string_view> columns)
+    : file_(file), path_(std::move(path)), from_(fromNs), to_(toNs), columns_(std::move(columns)),
+      call_(columnOf(columns_, "call")), offset_(columnOf(columns_, "offset")), wrapped_(columnOf(columns_, "wrapped")) {}
 
 StepTable::~StepTable() { close(); }
 
 void StepTable::row(const WriteState& w, std::int64_t atNs) {
     if (!file_ || atNs < from_ || atNs >= to_) return;
-    std::array<std::string, columns.size()> fields;
-    std::array<bool, columns.size()> filled{};
+    std::vector<std::string> columns(columns_.size());
+    std::vector<bool> filled(columns_.size());
+    // The columns the table fills are no routine's.
+    for (int own : {call_, offset_, wrapped_})
+        if (own >= 0) filled[std::size_t(own)] = true;
     std::string extra;
     for (auto f = w.routines.rbegin(); f != w.routines.rend(); ++f) {
         for (const Watched& v : f->vars) {
-            std::size_t c = firstVariable;
-            while (c + 1 < columns.size() && columns[c] != v.name) ++c;
-            if (c + 1 < columns.size() && c != callColumn && c != offsetColumn && c != wrappedColumn && !filled[c]) {
+            std::size_t c = 0;
+            while (c < columns_.size() && columns_[c] != v.name) ++c;
+            if (c < columns_.size() && !filled[c]) {
                 filled[c] = true;
-                fields[c] = formatWatched(v);
+                columns[c] = formatWatched(v);
             } else {
                 if (!extra.empty()) extra += ' ';
                 extra += std::string(f->routine) + "." + v.name + "=" + formatWatched(v);
             }
         }
     }
-    fields[0] = std::to_string(w.write);
-    if (!w.routines.empty()) {
-        fields[1] = w.routines.back().routine;
-        fields[2] = withinOf(w, w.routines.size() - 1);
-        if (w.routines.back().call) fields[callColumn] = std::to_string(w.routines.back().call);
-    }
-    fields[3] = std::to_string(w.x);
-    fields[4] = std::to_string(w.y);
-    fields[5] = std::to_string(w.index);
-    fields[offsetColumn] = std::to_string(w.offset);
-    if (w.offset >= 64000) fields[wrappedColumn] = "yes (below the screen)";
-    else if (wrappedOnto(w)) fields[wrappedColumn] = "yes";
-    fields.back() = extra;
-    std::string line;
-    for (std::size_t c = 0; c < fields.size(); ++c) {
-        if (c) line += ',';
-        appendCsvField(line, fields[c]);
-    }
-    line += '\n';
-    std::fwrite(line.data(), 1, line.size(), file_);
+    if (call_ >= 0 && !w.routines.empty() && w.routines.back().call)
+        columns[std::size_t(call_)] = std::to_string(w.routines.back().call);
+    if (offset_ >= 0) columns[std::size_t(offset_)] = std::to_string(w.offset);
+    if (wrapped_ >= 0)
+        columns[std::size_t(wrapped_)] = w.offset >= 64000 ? "yes (below the screen)" : wrappedOnto(w) ? "yes" : "";
+    std::vector<std::string> fields;
+    fields.reserve(columns.size() + 7);
+    fields.push_back(std::to_string(w.write));
+    fields.push_back(w.routines.empty() ? "" : w.routines.back().routine);
+    fields.push_back(w.routines.empty() ? "" : withinOf(w, w.routines.size() - 1));
+    fields.push_back(std::to_string(w.x));
+    fields.push_back(std::to_string(w.y));
+    fields.push_back(std::to_string(w.index));
+    for (std::string& c : columns) fields.push_back(std::move(c));
+    fields.push_back(extra);
+    putLine(file_, fields);
     ++rows_;
 }
 
 bool StepTable::close() { return closeTable(file_); }
 
+std::span<const std::string_view> callTableColumns() { return callColumnNames; }
+
 std::unique_ptr<CallTable> CallTable::open(const std::string& path, std::string* error) {
     std::FILE* f = openTable(path, error, "calls table");
     if (!f) return nullptr;
-    header(f, callColumnNames);
+    std::string header;
+    for (std::string_view name : callColumnNames) header += (header.empty() ? "" : ",") + std::string(name);
+    header += '\n';
+    std::fputs(header.c_str(), f);
     return std::unique_ptr<CallTable>(new CallTable(f, path));
 }
 
@@ -170,7 +168,7 @@ void CallTable::calls(const WriteState& w) {
     for (std::size_t k = 0; k < w.routines.size(); ++k) {
         const RoutineFrame& f = w.routines[k];
         if (!f.firstWrite) continue;
-        std::array<std::string, callColumnNames.size()> fields;
+        std::vector<std::string> fields(callColumnNames.size());
         fields[0] = f.routine;
         fields[1] = std::to_string(f.call);
         fields[2] = withinOf(w, k);
@@ -180,17 +178,10 @@ void CallTable::calls(const WriteState& w) {
         for (const Watched& b : f.board) {
             std::size_t c = 5;
             while (c + 1 < callColumnNames.size() && callColumnNames[c] != b.name) ++c;
-            std::string& into = fields[c];
-            if (c + 1 < callColumnNames.size() && into.empty()) into = formatWatched(b);
+            if (c + 1 < callColumnNames.size() && fields[c].empty()) fields[c] = formatWatched(b);
             else fields.back() += (fields.back().empty() ? "" : " ") + std::string(b.name) + "=" + formatWatched(b);
         }
-        std::string line;
-        for (std::size_t c = 0; c < fields.size(); ++c) {
-            if (c) line += ',';
-            appendCsvField(line, fields[c]);
-        }
-        line += '\n';
-        std::fwrite(line.data(), 1, line.size(), file_);
+        putLine(file_, fields);
         ++rows_;
     }
 }

@@ -14,6 +14,7 @@
 #include "kit/raster/raster.hpp"
 #include "table_check.hpp"
 #include "tests/support/test_machine.hpp"
+#include "velmora/outputs/run_outputs.hpp"
 
 namespace velmora {
 namespace {
@@ -36,9 +37,9 @@ std::string tableOf(const std::string& name, Draw draw) {
     Machine& m = testing::freshMachine();
     setMCGA();
     const std::string path = (folder() / name).string();
-    EXPECT_TRUE(m.startStepTable(path));
+    EXPECT_TRUE(RunOutputs::of(m).startStepTable(path));
     draw();
-    m.stopStepTable();
+    RunOutputs::of(m).stopStepTable();
     return path;
 }
 

@@ -13,6 +13,7 @@
 #include "kit/raster/raster.hpp"
 #include "tests/support/test_machine.hpp"
 #include "tests/support/scratch_folder.hpp"
+#include "velmora/outputs/run_outputs.hpp"
 #include "velmora/outputs/step_table.hpp"
 
 namespace velmora {
@@ -38,9 +39,9 @@ std::vector<Row> tableOf(Draw draw, std::int64_t fromNs = 0, std::int64_t toNs =
     const testing::ScratchFolder scratch("steps");
     const std::string path = (scratch / "steps.csv").string();
     std::string error;
-    EXPECT_TRUE(m.startStepTable(path, &error, fromNs, toNs)) << error;
+    EXPECT_TRUE(RunOutputs::of(m).startStepTable(path, &error, fromNs, toNs)) << error;
     draw();
-    m.stopStepTable();
+    RunOutputs::of(m).stopStepTable();
     std::ifstream f(path);
     std::string line;
     std::getline(f, line);
@@ -237,14 +238,22 @@ TEST(StepTable, OffScreenWritesKeepTheirOffsetAndSayTheyWrapped) {
     EXPECT_EQ(rows[2]["wrapped"], "yes");
 }
 
-TEST(StepTable, TheColumnsAreTheSameForEveryProgramInTheirDocumentedOrder) {
-    const std::vector<std::string> named = {"write", "routine", "within", "pixel x", "pixel y", "index", "x", "y",
-                                            "p", "step", "call", "p_in", "mirror", "octant x", "octant y",
-                                            "offset", "wrapped"};
-    const auto columns = stepTableColumns();
+TEST(StepTable, TheNamedColumnsComeFirstInTheirDocumentedOrder) {
+    const std::vector<std::string_view> named = {"x", "y", "p", "step", "call", "p_in", "mirror", "octant x",
+                                                 "octant y", "offset", "wrapped"};
+    const std::vector<std::string_view> columns = stepColumnNames();
     ASSERT_GT(columns.size(), named.size());
-    for (std::size_t i = 0; i < named.size(); ++i) EXPECT_EQ(columns[i], named[i]);
-    EXPECT_EQ(columns.back(), "vars");
+    EXPECT_EQ(std::vector<std::string_view>(columns.begin(), columns.begin() + std::ptrdiff_t(named.size())), named);
+    // A routine watching a name the table fills itself shows it in vars.
+    std::vector<Row> rows = tableOf([] {
+        Routine routine("myDot");
+        routine.watch("offset", 7, "call", 1);
+        memPutPixel(3, 2, 1);
+    });
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]["offset"], "643");
+    EXPECT_EQ(rows[0]["call"], "1");
+    EXPECT_EQ(rows[0]["vars"], "myDot.offset=7 myDot.call=1");
 }
 
 TEST(StepTable, TheCallsTableHasOneRowACallWithWhatGoesOnTheBoard) {
@@ -255,12 +264,12 @@ TEST(StepTable, TheCallsTableHasOneRowACallWithWhatGoesOnTheBoard) {
     std::string error;
     auto table = CallTable::open(path, &error);
     ASSERT_TRUE(table) << error;
-    m.attachCallTable(std::move(table));
+    RunOutputs::of(m).attachCallTable(std::move(table));
     _gLineBres(20, 10, 30, 18, 9);
     _gLineBres(0, 0, 2, 7, 9);  // steep: the board in x's place
     _gMidPtCircle(100, 50, 10, 7);
     _gAntiAliasedLineV_G(10, 20, 14, 20, 2, 2, 30, 10);
-    m.stopCallTable();
+    RunOutputs::of(m).stopCallTable();
     std::ifstream f(path);
     std::vector<Row> rows;
     std::string line;
@@ -340,9 +349,9 @@ TEST(StepTable, ASpanKeepsOnlyTheWritesInItsMachineTimeButCountsThemAll) {
         setMCGA();
         const testing::ScratchFolder scratch("span");
         const std::string path = (scratch / "steps.csv").string();
-        ASSERT_TRUE(Machine::current().startStepTable(path, nullptr, frame, 2 * frame));
+        ASSERT_TRUE(RunOutputs::of(Machine::current()).startStepTable(path, nullptr, frame, 2 * frame));
         for (int i = 0; i < 3; ++i) _gLineBres(0, 0, 99, 0, 1);
-        Machine::current().stopStepTable();
+        RunOutputs::of(Machine::current()).stopStepTable();
         std::ifstream f(path);
         std::string line;
         std::getline(f, line);
@@ -356,7 +365,7 @@ TEST(StepTable, ASpanKeepsOnlyTheWritesInItsMachineTimeButCountsThemAll) {
 TEST(StepTable, APathThatCannotBeWrittenIsRefusedWithTheReason) {
     Machine& m = testing::freshMachine();
     std::string error;
-    EXPECT_FALSE(m.startStepTable("/nonexistent-folder/steps.csv", &error));
+    EXPECT_FALSE(RunOutputs::of(m).startStepTable("/nonexistent-folder/steps.csv", &error));
     EXPECT_NE(error.find("/nonexistent-folder/steps.csv"), std::string::npos) << error;
     EXPECT_NE(error.find("No such file"), std::string::npos) << error;
 }

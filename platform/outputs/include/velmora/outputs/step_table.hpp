@@ -2,29 +2,18 @@
 // and that routine's variables, for a teacher to hand out or a student to
 // check a routine of their own against (velmora-check).
 //
-// Columns, the same in every program, in this order (stepTableColumns):
-//   write      pixel writes so far in the run, this one included
-//   routine    the innermost routine at work; within: those it was called
-//              from, the outermost first ("_gAntiAliasedLineV_G")
-//   pixel x, pixel y   where the write landed on the screen (-1, -1 for the
-//              window's offsets 64000..65535, below the screen)
-//   index      the colour index written
-//   x, y       the point the routine writes (lines and circles alike)
-//   p          the decision variable as it stands after the step
-//   step       straight or diagonal (for circles, E or SE)
-//   call       which call of the routine this is, numbered in the run
-//   p_in       the decision variable that chose this pixel (a textbook's
-//              p_k); empty at a call's first pixel
-//   mirror     1..8: which of a circle's eight images of its octant point
-//   octant x, octant y   that octant point
-//   offset     the write's offset in the video window
-//   wrapped    "yes" when the routine's point lies off the screen and
-//              wrapped onto it; "yes (below the screen)" when it is not shown
-//   i a b s deg i1 off col f y1 y2 q   the other kit routines' variables
-//   vars       whatever else was watched, as routine.name=value separated
-//              by blanks: a routine's own extra names
-// A variable goes to its column from the innermost routine that has it; the
-// same name further out goes to vars.
+// Columns: write, routine, within (the routines it was called from, the
+// outermost first), pixel x, pixel y (where the write landed; -1, -1 for the
+// window's offsets 64000..65535, below the screen), index, then one column
+// for each name the kit and the program registered (StepColumns, from the
+// kit's headers and the program's own): the kit's begin x, y, p, step,
+// call, p_in, mirror, octant x, octant y, offset, wrapped. Of these the
+// table fills three itself: call (which call of the routine, numbered in
+// the run), offset (in the video window) and wrapped ("yes" when the
+// routine's point lies off the screen and wrapped onto it, "yes (below the
+// screen)" when it is not shown). Last, vars: whatever else was watched, as
+// routine.name=value separated by blanks. A variable goes to its column from
+// the innermost routine that has it; the same name further out goes to vars.
 #pragma once
 
 #include <cstdint>
@@ -33,15 +22,13 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "velmora/pc/routine_state.hpp"
 
 namespace velmora {
 
-// The header's names, in order.
-std::span<const std::string_view> stepTableColumns();
-
-// `text` as one CSV field (quoted when it holds a comma, quote or newline).
+// `text` as one CSV field (quoted when it holds a comma, quote or line end).
 void appendCsvField(std::string& line, std::string_view text);
 
 class StepTable {
@@ -60,11 +47,14 @@ public:
     std::uint64_t rows() const { return rows_; }
 
 private:
-    StepTable(std::FILE* file, std::string path, std::int64_t fromNs, std::int64_t toNs);
+    StepTable(std::FILE* file, std::string path, std::int64_t fromNs, std::int64_t toNs,
+              std::vector<std::string_view> columns);
     std::FILE* file_;
     std::string path_;
     std::int64_t from_, to_;
     std::uint64_t rows_ = 0;
+    std::vector<std::string_view> columns_;  // the named ones, fixed at the header
+    int call_ = -1, offset_ = -1, wrapped_ = -1;  // the named ones the table fills, or -1
 };
 
 // The calls table (VELMORA_TRACE_CALLS): one row a routine call, at its
