@@ -334,7 +334,9 @@ std::uint8_t Machine::takeKey() {
 
 int Machine::getch() {
     snapshot();
-    return takeKey();
+    const int key = takeKey();
+    ++keyWaits_;
+    return key;
 }
 
 bool Machine::kbhit() {
