@@ -60,10 +60,11 @@ const reachable = (page) =>
       .map((e) => `${e.tagName.toLowerCase()}#${e.id || ''}:${(e.getAttribute('aria-label') || e.textContent).trim()}`));
 
 describe('Tab through each page', () => {
-  for (const url of ['index.html', 'examples.html', 'examples-green.html', 'lessons.html']) {
+  for (const url of ['index.html', 'kit.html', 'examples.html', 'examples-green.html', 'lessons.html']) {
     test(url, async () => {
       const page = await open(url);
-      if (url !== 'index.html') await started(page);
+      const plain = url === 'index.html' || url === 'kit.html';
+      if (!plain) await started(page);
       if (url === 'lessons.html') await menuShown(page);
       const want = await reachable(page);
       const seen = [];
@@ -72,7 +73,7 @@ describe('Tab through each page', () => {
         seen.push(await focused(page));
       }
       for (const w of want) assert.ok(seen.includes(w), `Tab never reached ${w}; it went ${seen.join(' | ')}`);
-      if (url !== 'index.html') {
+      if (!plain) {
         // Into the screen and out again, both ways.
         const at = seen.indexOf(want.find((w) => w.startsWith('canvas#screen')));
         assert.ok(at >= 0 && !seen[at + 1].startsWith('canvas#screen'), 'Tab stays in the screen');
@@ -148,11 +149,12 @@ describe('axe-core finds nothing', () => {
       }
     });
   }
-  test('the index page', async () => {
-    const page = await open('index.html');
-    await check(page, 'index');
-    await page.close();
-  });
+  for (const url of ['index.html', 'kit.html'])
+    test(url, async () => {
+      const page = await open(url);
+      await check(page, url);
+      await page.close();
+    });
 });
 
 describe('what a screen reader is told', () => {
