@@ -358,7 +358,9 @@ std::uint8_t Machine::takeKey() {
 
 int Machine::getch() {
     keyWaitBegins();
-    return takeKey();
+    const int key = takeKey();
+    ++keyWaits_;
+    return key;
 }
 
 void Machine::keyWaitBegins() {
