@@ -129,6 +129,7 @@ Machine& Machine::current() {
     options.speed = settings.speed;
     options.snapshotDir = settings.snapshotDir;
     options.shotsDir = settings.shotsDir;
+    options.nativeShots = settings.nativeShots;
     // Opened before the front end, so that a path that cannot be written is
     // refused while the screen is still as it was.
     std::unique_ptr<StepTable> stepTable;

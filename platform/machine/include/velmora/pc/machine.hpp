@@ -77,6 +77,7 @@ public:
         std::uint32_t speed = defaultSpeed;  // pixel writes per frame; 0 = no cost
         std::string snapshotDir;             // empty: no snapshots
         std::string shotsDir = ".";          // where the teaching aids' screenshots and recordings go
+        bool nativeShots = false;            // screenshots at the mode's own size rather than 640x480
         bool throwOnInputEnd = false;        // tests: throw InputEnded instead of exit(0)
     };
 
