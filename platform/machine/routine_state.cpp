@@ -9,15 +9,64 @@ namespace velmora {
 
 WatchSlot watchSlots[watchDepths];
 
+namespace {
+
+struct ColumnRegistration {
+    const char* const* names;
+    std::size_t count;
+    int rank;
+};
+
+// Made on first use: registrations come from other files' constants, made
+// before main in no order the language fixes.
+std::vector<ColumnRegistration>& columnRegistrations() {
+    static std::vector<ColumnRegistration> all;
+    return all;
+}
+
+}  // namespace
+
+StepColumns::StepColumns(const char* const* names, std::size_t count, int rank) noexcept {
+    columnRegistrations().push_back({names, count, rank});
+}
+
+std::vector<std::string_view> stepColumnNames() {
+    std::vector<ColumnRegistration> regs = columnRegistrations();
+    std::stable_sort(regs.begin(), regs.end(), [](const auto& a, const auto& b) { return a.rank < b.rank; });
+    std::vector<std::string_view> names;
+    for (const ColumnRegistration& r : regs)
+        for (std::size_t i = 0; i < r.count; ++i)
+            if (std::find(names.begin(), names.end(), r.names[i]) == names.end()) names.emplace_back(r.names[i]);
+    return names;
+}
+
 std::vector<RoutineFrame> routinesAtWork() {
     std::vector<RoutineFrame> frames;
     const std::uint32_t deepest = std::min(pixelMeter.routineDepth, watchDepths - 1);
     for (std::uint32_t depth = 1; depth <= deepest; ++depth) {
         const WatchSlot& slot = watchSlots[depth];
         if (!slot.routine) continue;
-        frames.push_back({depth, slot.routine, {slot.vars, slot.vars + slot.count}, slot.at});
+        frames.push_back({depth, slot.routine, {slot.vars, slot.vars + slot.count}, slot.at, slot.calls, 0, false,
+                          {slot.arguments, slot.arguments + slot.argumentCount},
+                          {slot.board, slot.board + slot.boardCount}});
     }
     return frames;
+}
+
+static_assert(watchDepths == 16, "CallNumbers keeps one entry a depth");
+
+void CallNumbers::number(std::vector<RoutineFrame>& frames) {
+    for (RoutineFrame& f : frames) {
+        Seen& s = seen_[f.depth];
+        if (s.serial != f.serial || s.call == 0) {
+            auto c = std::find_if(counts_.begin(), counts_.end(), [&](const auto& e) { return e.first == f.routine; });
+            if (c == counts_.end()) c = counts_.insert(counts_.end(), {f.routine, 0});
+            s.serial = f.serial;
+            s.call = ++c->second;
+            f.firstWrite = true;
+        }
+        f.call = s.call;
+    }
 }
 
 const Watched* WriteState::variable(std::string_view name) const {
