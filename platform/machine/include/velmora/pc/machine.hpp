@@ -297,6 +297,7 @@ private:
     WriteHistory history_;
     WriteState last_;           // the newest write while watched
     WriteState beforeHistory_;  // the one before the history's first
+    CallNumbers callNumbers_;   // each routine's calls, as their pixel writes are seen
     void takeInput();  // the front end's input, and the script's that is due
     std::unique_ptr<ScriptPlayer> script_;
     // Real-time front ends: machine time `machineBase_` is wall-clock `realBase_`.
