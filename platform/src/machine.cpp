@@ -184,8 +184,9 @@ void Machine::interrupt(std::uint8_t number, std::uint16_t& ax, std::uint16_t& b
 // ---- time ----
 
 void Machine::updateMeterLimit() {
-    pixelMeter.watching = paused_ || stepTable_;
-    if (writeLog_ || paused_ || tracing_ || stepTable_) pixelMeter.limit = 1;
+    const bool watched = paused_ || stepTable_ || writeWatcher_;
+    pixelMeter.watching = watched;
+    if (writeLog_ || tracing_ || watched) pixelMeter.limit = 1;
     else if (options_.speed == unlimitedSpeed) pixelMeter.limit = 0xFFFFFFFFu;
     else pixelMeter.limit = std::uint32_t(options_.speed - pendingPixels_ % options_.speed);
 }
@@ -214,7 +215,7 @@ void Machine::pixelsDone(std::uint16_t lastOffset, std::uint8_t value) {
     const std::uint8_t before = memory_[lastOffset];
     memory_[lastOffset] = value;
     if (writeLog_) record(WriteEvent::Pixel, lastOffset, value);
-    if (stepTable_ || paused_) {
+    if (stepTable_ || paused_ || writeWatcher_) {
         WriteState& w = last_;
         w.kind = WriteState::Pixel;
         w.write = pixelWrites();
@@ -227,6 +228,7 @@ void Machine::pixelsDone(std::uint16_t lastOffset, std::uint8_t value) {
         w.colour = regs_[value];
         w.routines = routinesAtWork();
         if (stepTable_) stepTable_->row(w, pixelTime());
+        if (writeWatcher_) writeWatcher_(w);
         if (paused_) history_.add({w, before, {}, {}, {}, {}});
     }
     if (tracing_ || paused_) {

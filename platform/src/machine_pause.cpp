@@ -1,5 +1,6 @@
 // The machine's teaching aids: pause, single-step and the pixel inspector.
 #include <algorithm>
+#include <utility>
 
 #include "velmora/pc/gif_recorder.hpp"
 #include "velmora/pc/machine.hpp"
@@ -46,6 +47,11 @@ void Machine::fastForward() {
     if (paused_) resume();
 }
 
+void Machine::watchWrites(std::function<void(const WriteState&)> told) {
+    writeWatcher_ = std::move(told);
+    updateMeterLimit();
+}
+
 void Machine::setTracing(bool on) {
     tracing_ = on;
     if (!on) lastWrites_.clear();
@@ -61,6 +67,8 @@ void Machine::holdWhilePaused() {
     // (at least a frame's minimum), though machine time stands still.
     if (holding && gif_) gif_->frame(*this, recordingTime());
     while (paused_ && stepBudget_ == 0) {
+        if (onStand) onStand(*this);
+        if (!paused_ || stepBudget_ != 0) break;
         if (onHold) {
             onHold(*this);
         } else {

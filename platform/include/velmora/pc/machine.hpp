@@ -177,6 +177,12 @@ public:
     // Called while the machine is held; the front end's input can resume or
     // step it. Tests replace it to drive the machine.
     std::function<void(Machine&)> onHold;
+    // A program that shows the writes in a view of its own (the playground):
+    // told of every pixel write with the routines at work while it watches,
+    // and each time the machine stands while paused (held at a write or a
+    // frame, after each step forward or back), before the picture is shown.
+    void watchWrites(std::function<void(const WriteState&)> told);
+    std::function<void(Machine&)> onStand;
     // The last pixel writes (offsets, newest last), kept while tracing is on.
     void setTracing(bool on);
     const std::vector<std::uint16_t>& lastWrites() const { return lastWrites_; }
@@ -272,6 +278,7 @@ private:
     WriteState last_;           // the newest write while watched
     WriteState beforeHistory_;  // the one before the history's first
     std::unique_ptr<StepTable> stepTable_;
+    std::function<void(const WriteState&)> writeWatcher_;
     void takeInput();  // the front end's input, and the script's that is due
     std::unique_ptr<ScriptPlayer> script_;
     // Real-time front ends: machine time `machineBase_` is wall-clock `realBase_`.

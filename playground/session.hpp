@@ -1,0 +1,48 @@
+// The playground at work: one figure at a time, drawn by its routine on the
+// machine, paused at its first write so that the machine's own keys step it
+// (F6, Del, F3, F5), while the view beside it follows every step; keys and
+// the mouse choose the next figure.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "playground/figure.hpp"
+#include "playground/steps.hpp"
+#include "playground/view.hpp"
+
+namespace velmora {
+class Machine;
+}
+
+namespace velmora::playground {
+
+class Session {
+public:
+    explicit Session(Figure first);
+    [[noreturn]] void run();
+
+private:
+    void draw(bool paused);
+    void repaint();
+    void stand(Machine& m);
+    bool programKey(std::uint8_t key) const;
+    void key(int code);
+    void typing(int code);
+    void mouse();
+    void useFigure(const Figure& f);
+
+    Figure figure_;
+    StepRows rows_;
+    ViewState view_;
+    bool watching_ = false, rampLoaded_ = false;
+    // The mouse: a press, which end it holds, whether it has moved since.
+    bool down_ = false, moved_ = false;
+    int dragging_ = 0;  // 0 none, 1 the first end (or centre), 2 the second (or a point of the circle)
+    std::pair<int, int> pressedAt_{};
+    std::vector<std::uint8_t> screen_;
+};
+
+}  // namespace velmora::playground
