@@ -92,9 +92,6 @@ Figure withRoutine(const Figure& f, const RoutineEntry& routine) {
     if (routine.shape == Shape::Circle && f.routine->shape == Shape::Line) {
         const double d = std::hypot(double(f.xb - f.xa), double(f.yb - f.ya));
         g.r = std::int16_t(std::lround(std::fmin(d, 32767.0)));
-    } else if (routine.shape == Shape::Line && f.routine->shape == Shape::Circle) {
-        g.xb = std::int16_t(f.xa + f.r);
-        g.yb = f.ya;
     }
     return g;
 }

@@ -12,7 +12,8 @@ namespace velmora::playground {
 
 struct Figure {
     const RoutineEntry* routine = nullptr;
-    // A line: (xa, ya) to (xb, yb). A circle: centre (xa, ya), radius r.
+    // A line: (xa, ya) to (xb, yb). A circle: centre (xa, ya), radius r, and
+    // (xb, yb) the point it was drawn through (a student drags it).
     std::int16_t xa = 20, ya = 10, xb = 30, yb = 18, r = 10;
     std::uint8_t colour = 15;
 };
@@ -28,8 +29,8 @@ bool parseFigure(const std::vector<std::string>& words, Figure& out, std::string
 // What the command line would say to draw it again.
 std::string describe(const Figure& f);
 
-// The same ends (or centre and radius) drawn by another routine: a line
-// becomes the circle about its first end through its second, and back.
+// The same ends drawn by another routine: a line becomes the circle about
+// its first end through its second, and back.
 Figure withRoutine(const Figure& f, const RoutineEntry& routine);
 
 }  // namespace velmora::playground

@@ -206,6 +206,7 @@ void Session::mouse() {
         down_ = true;
         moved_ = false;
         dragging_ = 0;
+        pressHit_ = at.has_value();
         if (!at) return;
         pressedAt_ = *at;
         if (!view_.firstEnd && *at == first) dragging_ = 1;
@@ -236,7 +237,7 @@ void Session::mouse() {
             draw(true);
             return;
         }
-        if (!at) return;
+        if (!pressHit_) return;
         if (!view_.firstEnd) {
             view_.firstEnd = pressedAt_;
             repaint();

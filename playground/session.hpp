@@ -39,7 +39,7 @@ private:
     ViewState view_;
     bool watching_ = false, rampLoaded_ = false;
     // The mouse: a press, which end it holds, whether it has moved since.
-    bool down_ = false, moved_ = false;
+    bool down_ = false, moved_ = false, pressHit_ = false;
     int dragging_ = 0;  // 0 none, 1 the first end (or centre), 2 the second (or a point of the circle)
     std::pair<int, int> pressedAt_{};
     std::vector<std::uint8_t> screen_;
