@@ -24,6 +24,8 @@ const { server, origin } = await serve({ '/native/': work, '/': site });
 // screen before the keys that leave it.
 const keysToPicture = { 1: 'x', 2: 'x', 3: 'xx', 4: 'xx', 5: 'x', 6: 'x', 7: 'x', 8: 'xx', 9: 'xx' };
 const arrowAt = (x, y) => [[x, y, 12, 17]];
+// The playground shows the mouse driver's arrow where a reset puts it, (160, 100) of 320x200.
+const playgroundArrow = [[320, 200, 24, 34]];
 const cases = [
   { name: 'examples menu', program: 'examples', script: 'wait 30000\n', text: 'What is your choice?' },
   { name: 'examples menu, Asyncify build', program: 'examples', script: 'wait 30000\n',
@@ -34,6 +36,12 @@ const cases = [
   { name: 'demonstration 6, green, 2D canvas', program: 'examples-green', script: 'keys 6\\nx\n', extra: '&gl=0' },
   { name: 'lessons menu', program: 'lessons', script: 'wait 50\nmove 200 200\nwait 100\n', mask: arrowAt(200, 200) },
   { name: 'lessons topic clicked', program: 'lessons', script: 'wait 50\nmove 200 105\ndown\nwait 20\nup\nwait 100\n' },
+  // The figure from the address is the one from the command line: the same
+  // pixels, the same table beside the grid.
+  { name: 'playground line from the address', program: 'playground', script: 'wait 100\n',
+    args: ['line', '20', '10', '30', '18'], extra: '&line=20,10,30,18&gl=1', mask: playgroundArrow },
+  { name: 'playground circle stepped', program: 'playground', script: 'keys <f6><f6><f6>\nwait 100\n',
+    args: ['circle', '160', '100', '40', '9'], extra: '&circle=160,100,40,9&gl=1', mask: playgroundArrow },
 ];
 
 after(async () => {
@@ -51,7 +59,7 @@ describe('each page ends on the native picture', () => {
   for (const [n, c] of cases.entries()) {
     test(c.name, async () => {
       const dir = path.join(work, String(n));
-      const native = runNative(nativeBuild, c.program, c.script, dir, root);
+      const native = runNative(nativeBuild, c.program, c.script, dir, root, c.args);
       // WebGL even in software, unless the case asks for the 2D canvas.
       const pageMs = await runPage(page, origin, c.program, c.script, c.extra || '&gl=1');
       const stats = await page.evaluate(() => window.velmoraStats);
