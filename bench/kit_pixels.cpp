@@ -15,7 +15,7 @@
 
 #include "bench/unmetered_kit.hpp"
 #include "kit/raster/raster.hpp"
-#include "velmora/pc/front_ends.hpp"
+#include "velmora/front/front_ends.hpp"
 #include "velmora/pc/machine.hpp"
 
 namespace {

@@ -14,7 +14,7 @@
 
 #include "platform/front/terminal/cell_painter.hpp"
 #include "platform/front/terminal/picture.hpp"
-#include "velmora/pc/front_ends.hpp"
+#include "velmora/front/front_ends.hpp"
 #include "velmora/pc/machine.hpp"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "platform/front/window/letterbox.hpp"
 #include "velmora/present/screen_picture.hpp"
-#include "velmora/pc/front_ends.hpp"
+#include "velmora/front/front_ends.hpp"
 #include "velmora/pc/machine.hpp"
 
 namespace velmora {

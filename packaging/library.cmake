@@ -9,7 +9,8 @@ set(VELMORA_INSTALL_CMAKE ${CMAKE_INSTALL_LIBDIR}/cmake/Velmora)
 
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/kit/device ${PROJECT_SOURCE_DIR}/kit/raster
         DESTINATION ${VELMORA_INSTALL_INCLUDE}/kit FILES_MATCHING PATTERN "*.hpp")
-install(FILES ${PROJECT_SOURCE_DIR}/platform/include/velmora/seam.hpp DESTINATION ${VELMORA_INSTALL_INCLUDE}/velmora)
+install(FILES ${PROJECT_SOURCE_DIR}/platform/include/velmora/seam.hpp ${PROJECT_SOURCE_DIR}/platform/include/velmora/graphics.hpp
+        DESTINATION ${VELMORA_INSTALL_INCLUDE}/velmora)
 
 install(TARGETS velmora_kit velmora_platform velmora_fonts EXPORT VelmoraTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})

@@ -12,17 +12,28 @@ namespace velmora {
 
 // The eight mirror images of one octant point. Points on an axis or on the
 // diagonal coincide and are simply written again.
+template <class Meter>
+inline void _gPlotEight(std::int16_t xc, std::int16_t yc, std::int16_t x, std::int16_t y, std::uint8_t col,
+                        Meter& meter) {
+    memPutPixel(std::int16_t(xc + x), std::int16_t(yc + y), col, meter);
+    memPutPixel(std::int16_t(xc + x), std::int16_t(yc - y), col, meter);
+    memPutPixel(std::int16_t(xc - x), std::int16_t(yc + y), col, meter);
+    memPutPixel(std::int16_t(xc - x), std::int16_t(yc - y), col, meter);
+    memPutPixel(std::int16_t(xc + y), std::int16_t(yc + x), col, meter);
+    memPutPixel(std::int16_t(xc + y), std::int16_t(yc - x), col, meter);
+    memPutPixel(std::int16_t(xc - y), std::int16_t(yc + x), col, meter);
+    memPutPixel(std::int16_t(xc - y), std::int16_t(yc - x), col, meter);
+}
+
 inline void _gPlotPoints1(std::int16_t xc, std::int16_t yc, std::int16_t x, std::int16_t y, std::uint8_t col,
                           Routine& routine) {
     PixelBlock eight(routine, 8);
-    memPutPixel(std::int16_t(xc + x), std::int16_t(yc + y), col, eight);
-    memPutPixel(std::int16_t(xc + x), std::int16_t(yc - y), col, eight);
-    memPutPixel(std::int16_t(xc - x), std::int16_t(yc + y), col, eight);
-    memPutPixel(std::int16_t(xc - x), std::int16_t(yc - y), col, eight);
-    memPutPixel(std::int16_t(xc + y), std::int16_t(yc + x), col, eight);
-    memPutPixel(std::int16_t(xc + y), std::int16_t(yc - x), col, eight);
-    memPutPixel(std::int16_t(xc - y), std::int16_t(yc + x), col, eight);
-    memPutPixel(std::int16_t(xc - y), std::int16_t(yc - x), col, eight);
+    _gPlotEight(xc, yc, x, y, col, eight);
+}
+
+inline void _gPlotPoints1(std::int16_t xc, std::int16_t yc, std::int16_t x, std::int16_t y, std::uint8_t col,
+                          Reserved& reserved) {
+    _gPlotEight(xc, yc, x, y, col, reserved);
 }
 
 inline void _gPlotPoints1(std::int16_t xc, std::int16_t yc, std::int16_t x, std::int16_t y, std::uint8_t col) {
@@ -33,11 +44,13 @@ inline void _gPlotPoints1(std::int16_t xc, std::int16_t yc, std::int16_t x, std:
 // From (0, r) clockwise to the diagonal. The test comes before each step, so
 // the last point may lie on or just past the diagonal. The routine shows its
 // octant point and p as they stand when the point's eight images are written.
-inline void _gMidPtCircle(std::int16_t xc, std::int16_t yc, std::int16_t r, std::uint8_t col) {
-    Routine routine("_gMidPtCircle");
+// Returns the last x, which is the number of steps taken.
+template <class Meter>
+inline std::int16_t _gMidPtCircleSteps(std::int16_t xc, std::int16_t yc, std::int16_t r, std::uint8_t col,
+                                       Meter& meter) {
     std::int16_t x = 0, y = r;
-    routine.watch("x", x, "y", y);
-    _gPlotPoints1(xc, yc, x, y, col, routine);
+    meter.watch("x", x, "y", y);
+    _gPlotPoints1(xc, yc, x, y, col, meter);
     std::int16_t p = std::int16_t(1 - r);
     while (x < y) {
         if (p >= 0) --y;
@@ -46,8 +59,25 @@ inline void _gMidPtCircle(std::int16_t xc, std::int16_t yc, std::int16_t r, std:
             p = std::int16_t(p + 2 * x + 1);
         else
             p = std::int16_t(p + 2 * (x - y) + 1);
-        routine.watch("x", x, "y", y, "p", p);
-        _gPlotPoints1(xc, yc, x, y, col, routine);
+        meter.watch("x", x, "y", y, "p", p);
+        _gPlotPoints1(xc, yc, x, y, col, meter);
+    }
+    return x;
+}
+
+// x grows by one a step and stays below y, which starts at r: at most r steps
+// of eight writes after the first eight. When that many fit before the
+// machine's next stop they are counted at once and the loop only stores;
+// what it did not write goes back.
+inline void _gMidPtCircle(std::int16_t xc, std::int16_t yc, std::int16_t r, std::uint8_t col) {
+    Routine routine("_gMidPtCircle");
+    const std::uint32_t most = 8 * (std::uint32_t(r > 0 ? r : 0) + 1);
+    if (routine.reserve(most)) {
+        Reserved reserved;
+        const std::int16_t steps = _gMidPtCircleSteps(xc, yc, r, col, reserved);
+        routine.giveBack(most - 8 * (std::uint32_t(steps) + 1));
+    } else {
+        _gMidPtCircleSteps(xc, yc, r, col, routine);
     }
 }
 

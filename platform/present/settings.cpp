@@ -1,10 +1,11 @@
 #include "velmora/present/settings.hpp"
-#include "velmora/pc/optional_parts.hpp"
+#include "velmora/outputs/optional_parts.hpp"
 #include "velmora/present/shots_folder.hpp"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -43,7 +44,7 @@ bool speedFrom(const char* v, std::uint32_t& speed) {
     char* end = nullptr;
     errno = 0;
     const unsigned long n = std::strtoul(v, &end, 10);
-    if (errno || *end || n == 0 || n > 100'000'000 || *v == '-' || *v == '+' || *v == ' ') return false;
+    if (errno || *end || n == 0 || n > 100'000'000 || !(*v >= '0' && *v <= '9')) return false;
     speed = std::uint32_t(n);
     return true;
 }
@@ -77,16 +78,58 @@ bool scriptFrom(const char* path, InputScript& script, std::string& error) {
     return false;
 }
 
+// Checked only: a missing folder is made once the run has really begun
+// (makeSnapshotFolder), so that a refused run leaves nothing behind.
 bool snapshotFolder(const char* dir, std::string& error) {
     struct stat st;
-    if (::stat(dir, &st) != 0 && ::mkdir(dir, 0777) != 0) {
-        error = std::string("cannot make the snapshot folder ") + dir + ": " + std::strerror(errno);
+    if (::stat(dir, &st) == 0) {
+        if (!S_ISDIR(st.st_mode)) {
+            error = std::string(dir) + " is not a folder for snapshots";
+            return false;
+        }
+        if (::access(dir, W_OK | X_OK) != 0) {
+            error = std::string("cannot write snapshots in ") + dir + ": " + std::strerror(errno);
+            return false;
+        }
+        return true;
+    }
+    if (errno != ENOENT) {
+        error = std::string("cannot use the snapshot folder ") + dir + ": " + std::strerror(errno);
         return false;
     }
-    if (::stat(dir, &st) != 0 || !S_ISDIR(st.st_mode)) {
-        error = std::string(dir) + " is not a folder for snapshots";
+    std::filesystem::path parent = std::filesystem::path(dir).lexically_normal().parent_path();
+    if (parent.empty()) parent = ".";
+    if (::stat(parent.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || ::access(parent.c_str(), W_OK | X_OK) != 0) {
+        error = std::string("cannot make the snapshot folder ") + dir + ": " +
+                std::strerror(errno ? errno : ENOTDIR);
         return false;
     }
+    return true;
+}
+
+// The value of a setting that is a word or a number: blanks around it are
+// no part of it; nullptr when nothing is left.
+const char* wordOf(const char* v, std::string& kept) {
+    if (!v) return nullptr;
+    std::string_view t = v;
+    while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
+    while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
+    if (t.empty()) return nullptr;
+    kept = std::string(t);
+    return kept.c_str();
+}
+
+// A setting that is on or off; unset or empty is off.
+bool switchFrom(const char* v, bool& on) {
+    if (!v) {
+        on = false;
+        return true;
+    }
+    std::string s = v;
+    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (s == "1" || s == "yes" || s == "on" || s == "true") on = true;
+    else if (s == "0" || s == "no" || s == "off" || s == "false") on = false;
+    else return false;
     return true;
 }
 
@@ -109,6 +152,19 @@ bool writableFolder(const char* path, const char* what, std::string& error) {
 
 }  // namespace
 
+bool makeSnapshotFolder(const std::string& dir, std::string& error) {
+    struct stat st;
+    if (::stat(dir.c_str(), &st) != 0 && ::mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST) {
+        error = "cannot make the snapshot folder " + dir + ": " + std::strerror(errno);
+        return false;
+    }
+    if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        error = dir + " is not a folder for snapshots";
+        return false;
+    }
+    return true;
+}
+
 bool parseRecordSpan(std::string_view text, std::int64_t& fromNs, std::int64_t& toNs) {
     const std::size_t dash = text.find('-');
     if (dash == std::string_view::npos) return false;
@@ -125,12 +181,16 @@ bool parseRecordSpan(std::string_view text, std::int64_t& fromNs, std::int64_t& 
 }
 
 bool readSettings(const SettingLookup& lookup, Settings& s, std::string& error) {
+    // Paths are taken as they are; words and numbers without the blanks
+    // around them (each kept until the next is read).
     auto get = [&](const char* name) -> const char* {
         const char* v = lookup(name);
         return v && *v ? v : nullptr;
     };
+    std::string kept;
+    auto word = [&](const char* name) { return wordOf(get(name), kept); };
     s = Settings{};
-    if (const char* d = get("VELMORA_DISPLAY")) {
+    if (const char* d = word("VELMORA_DISPLAY")) {
         const std::string_view v = d;
         if (v == "window") s.display = Settings::Display::Window;
         else if (v == "terminal") s.display = Settings::Display::Terminal;
@@ -141,7 +201,7 @@ bool readSettings(const SettingLookup& lookup, Settings& s, std::string& error) 
             return false;
         }
     }
-    if (const char* v = get("VELMORA_SPEED"); v && !speedFrom(v, s.speed)) {
+    if (const char* v = word("VELMORA_SPEED"); v && !speedFrom(v, s.speed)) {
         error = std::string("VELMORA_SPEED must be a number of pixel writes per frame (1..100000000) or 'max', not '") +
                 v + "'";
         return false;
@@ -166,9 +226,10 @@ bool readSettings(const SettingLookup& lookup, Settings& s, std::string& error) 
         const char* launchedFrom = get("VELMORA_LAUNCHED_FROM");
         const std::filesystem::path current = launchedFrom ? launchedFrom : std::filesystem::current_path(ignored);
         std::filesystem::path shots;
-        if (!shotsFolder(lookup, current, shots, error)) return false;
+        if (!shotsFolder(lookup, current, shots, error, false)) return false;
         s.shotsDir = std::filesystem::absolute(shots, ignored).lexically_normal().string();
     }
+    const char* shotsSetting = get("VELMORA_SHOTS");
     if (const char* path = get("VELMORA_RECORD")) {
         if (!recordingBuilt()) {
             error = "VELMORA_RECORD: this build of Velmora cannot record (it was built without giflib)";
@@ -177,7 +238,7 @@ bool readSettings(const SettingLookup& lookup, Settings& s, std::string& error) 
         if (!writableFolder(path, "cannot record to ", error)) return false;
         s.recordPath = path;
     }
-    if (const char* span = get("VELMORA_RECORD_SPAN")) {
+    if (const char* span = word("VELMORA_RECORD_SPAN")) {
         if (!parseRecordSpan(span, s.recordFrom, s.recordTo)) {
             error = std::string("VELMORA_RECORD_SPAN must be FROM-TO in seconds, e.g. 2-5 or 2- (no end), not '") +
                     span + "'";
@@ -188,14 +249,28 @@ bool readSettings(const SettingLookup& lookup, Settings& s, std::string& error) 
         if (!writableFolder(path, "cannot write the step table ", error)) return false;
         s.tracePath = path;
     }
-    if (const char* span = get("VELMORA_TRACE_SPAN")) {
+    if (const char* span = word("VELMORA_TRACE_SPAN")) {
         if (!parseRecordSpan(span, s.traceFrom, s.traceTo)) {
             error = std::string("VELMORA_TRACE_SPAN must be FROM-TO in seconds, e.g. 2-5 or 2- (no end), not '") +
                     span + "'";
             return false;
         }
     }
-    s.timing = get("VELMORA_TIMING") != nullptr;
+    if (!switchFrom(word("VELMORA_TIMING"), s.timing)) {
+        error = std::string("VELMORA_TIMING must be 1, yes, on or true (or 0, no, off, false: off), not '") +
+                get("VELMORA_TIMING") + "'";
+        return false;
+    }
+    // The one folder made here, and only once nothing above has refused.
+    struct stat st;
+    if (shotsSetting && ::stat(shotsSetting, &st) != 0) {
+        std::filesystem::path shots;
+        std::error_code ignored;
+        const char* launchedFrom = get("VELMORA_LAUNCHED_FROM");
+        if (!shotsFolder(lookup, launchedFrom ? launchedFrom : std::filesystem::current_path(ignored), shots, error))
+            return false;
+        s.shotsDirMade = true;
+    }
     return true;
 }
 

@@ -54,9 +54,19 @@ std::filesystem::path picturesFolder(const SettingLookup& lookup) {
 }
 
 bool shotsFolder(const SettingLookup& lookup, const std::filesystem::path& current, std::filesystem::path& out,
-                 std::string& error) {
+                 std::string& error, bool make) {
     if (const char* dir = lookup("VELMORA_SHOTS"); dir && *dir) {
         struct stat st;
+        if (::stat(dir, &st) != 0 && !make) {
+            std::filesystem::path parent = std::filesystem::path(dir).lexically_normal().parent_path();
+            if (errno == ENOENT && writableFolder(parent.empty() ? "." : parent)) {
+                out = dir;
+                return true;
+            }
+            error = std::string("VELMORA_SHOTS: cannot make the folder ") + dir + ": " +
+                    std::strerror(errno == ENOENT ? EACCES : errno);
+            return false;
+        }
         if (::stat(dir, &st) != 0 && ::mkdir(dir, 0777) != 0) {
             error = std::string("VELMORA_SHOTS: cannot make the folder ") + dir + ": " + std::strerror(errno);
             return false;

@@ -3,9 +3,11 @@
 #include <array>
 #include <cstdio>
 
+#include "velmora/outputs/lost_output.hpp"
+#include "velmora/outputs/signals_held.hpp"
 #include "velmora/pc/machine.hpp"
-#include "velmora/pc/safe_files.hpp"
-#include "velmora/pc/snapshot.hpp"
+#include "velmora/outputs/safe_files.hpp"
+#include "velmora/outputs/snapshot.hpp"
 #include "velmora/pc/terminal_text.hpp"
 #include "velmora/present/inspector.hpp"
 
@@ -72,7 +74,7 @@ std::string startHint() { return std::string(keyNameOf(Help)) + " shows the keys
 
 TeachingAids::TeachingAids(std::filesystem::path folder) : folder_(std::move(folder)) {
     // Paths in these lines come from folder names: shown safe on a terminal.
-    report = [](const std::string& line) { std::fprintf(stderr, "velmora: %s\n", safeForTerminal(line).c_str()); };
+    report = [](const std::string& line) { std::fprintf(stderr, "velmora: %s\n", oneLine(line).c_str()); };
 }
 
 void TeachingAids::notice(std::string text, Clock::time_point now) {
@@ -164,6 +166,7 @@ std::filesystem::path TeachingAids::nextFreePath(const std::filesystem::path& fo
 // The names are taken with exclusive creation (takeFreeName): a link or a
 // file that appears meanwhile is never written through.
 void TeachingAids::screenshot(const Machine& m, Clock::time_point now) {
+    const SignalsHeld held;  // the picture is finished or never begun
     std::string error;
     const bool text = m.mode() == VideoMode::Text80x25;
     const std::string folder = folderFor(m).string();
@@ -184,6 +187,7 @@ void TeachingAids::screenshot(const Machine& m, Clock::time_point now) {
     }
     report("no screenshot: " + error);
     notice("no screenshot: " + error, now);
+    noteLostOutput("screenshot", error, true);
 }
 
 void TeachingAids::record(Machine& m, Clock::time_point now) {

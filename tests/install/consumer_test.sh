@@ -53,8 +53,8 @@ case $mode in
 install)
   rm -rf "$prefix"
   cmake --install "$3" --prefix "$prefix" >/dev/null
-  # The include folder holds the kit and the seam, nothing else.
-  others=$(cd "$prefix/include/velmora" && find . -type f | grep -Ev '^\./kit/(device|raster)/[a-z_]+\.hpp$|^\./velmora/seam\.hpp$' || true)
+  # The include folder holds the kit and the seam (seam.hpp, graphics.hpp), nothing else.
+  others=$(cd "$prefix/include/velmora" && find . -type f | grep -Ev '^\./kit/(device|raster)/[a-z_]+\.hpp$|^\./velmora/(seam|graphics)\.hpp$' || true)
   [ -z "$others" ] || fail "the include folder holds more than the kit: $others"
   [ -f "$prefix/include/velmora/kit/raster/raster.hpp" ] || fail "no kit/raster/raster.hpp installed"
   ;;

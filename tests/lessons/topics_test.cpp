@@ -14,7 +14,7 @@
 
 #include "lessons/topics.hpp"
 #include "velmora/graphics.hpp"
-#include "velmora/pc/front_ends.hpp"
+#include "velmora/front/front_ends.hpp"
 #include "velmora/pc/machine.hpp"
 
 namespace velmora::testing {

@@ -13,8 +13,8 @@
 
 #include "kit/raster/raster.hpp"
 #include "tests/support/test_machine.hpp"
-#include "velmora/pc/gif_recorder.hpp"
-#include "velmora/pc/recording_rescue.hpp"
+#include "velmora/outputs/gif_recorder.hpp"
+#include "velmora/outputs/recording_rescue.hpp"
 
 namespace velmora {
 namespace {

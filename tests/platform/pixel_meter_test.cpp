@@ -20,6 +20,15 @@ TEST(PixelMeter, RoutinesThatCountThemselvesPayEveryPixelOnTime) {
         {"line", [] { _gLineBres(0, 0, 249, 10, 1); }, 250},
         {"circle", [] { _gMidPtCircle(100, 100, 30, 2); }, 8 * 22},  // 22 octant points for r = 30
         {"fan", [] { _gAntiAliasedLineV_G(0, 50, 99, 50, 2, 2, 10, 4); }, 4 * 100},
+        // Counted at once when the whole circle fits before the frame ends
+        // (64 of at most 88 for r = 10, of 100), one at a time when not (the
+        // second one): the account is the same.
+        {"circles that fit and one that does not", [] {
+             _gMidPtCircle(50, 50, 10, 2);
+             _gMidPtCircle(50, 50, 10, 3);
+             _gMidPtCircle(50, 50, 0, 4);
+             _gMidPtCircle(50, 50, -3, 5);
+         }, 2 * 8 * 8 + 8 + 8},
         {"lines and a circle", [] {
              for (int i = 0; i < 3; ++i) _gLineBres(0, std::int16_t(i), 150, std::int16_t(i), 1);
              _gMidPtCircle(100, 100, 30, 2);

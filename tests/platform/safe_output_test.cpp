@@ -10,9 +10,9 @@
 #include <fstream>
 #include <string>
 
-#include "velmora/pc/front_ends.hpp"
+#include "velmora/front/front_ends.hpp"
 #include "velmora/pc/machine.hpp"
-#include "velmora/pc/safe_files.hpp"
+#include "velmora/outputs/safe_files.hpp"
 #include "velmora/pc/terminal_text.hpp"
 
 namespace velmora {

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "kit/device/device.hpp"
-#include "velmora/pc/snapshot.hpp"
+#include "velmora/outputs/snapshot.hpp"
 #include "tests/support/test_machine.hpp"
 
 namespace velmora {

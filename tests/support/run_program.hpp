@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "velmora/pc/snapshot.hpp"
+#include "velmora/outputs/snapshot.hpp"
 
 namespace velmora::testing {
 

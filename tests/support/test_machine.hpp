@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "velmora/pc/front_ends.hpp"
+#include "velmora/front/front_ends.hpp"
 #include "velmora/pc/machine.hpp"
 
 namespace velmora::testing {

@@ -13,8 +13,8 @@
 #include <thread>
 
 #include "magnifier.hpp"
-#include "velmora/pc/front_ends.hpp"
-#include "velmora/pc/snapshot.hpp"
+#include "velmora/front/front_ends.hpp"
+#include "velmora/outputs/snapshot.hpp"
 #include "x_session.hpp"
 
 namespace velmora::xtest {
@@ -323,7 +323,9 @@ TEST_F(WindowTest, PausedALineGrowsOnePixelAStepAndTheMagnifierShowsItsPixelsInO
     EXPECT_TRUE(x->waitForOutput("recording the screen to " + dir + "/velmora-0001.gif", 10)) << x->output();
     EXPECT_TRUE(titleShows("recording to velmora-0001.gif")) << x->title();
     x->keys("F9");
-    EXPECT_TRUE(x->waitForOutput("frames to " + dir + "/velmora-0001.gif", 10)) << x->output();
+    // "recorded 1 frame to" or "recorded N frames to"
+    EXPECT_TRUE(x->waitForOutput("velmora: recorded ", 10)) << x->output();
+    EXPECT_TRUE(x->waitForOutput(" to " + dir + "/velmora-0001.gif", 10)) << x->output();
     EXPECT_GT(std::filesystem::file_size(dir + "/velmora-0001.gif"), 0u);
     x->keys("b");
     ASSERT_TRUE(x->waitForOutput("key 98\n", 10)) << x->output();

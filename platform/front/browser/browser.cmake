@@ -5,9 +5,8 @@
 # VELMORA_WEB_SUSPEND: how the program's waits give the browser its turn,
 # jspi (the browser suspends WebAssembly itself) or asyncify (rewritten code).
 set(VELMORA_WEB_SUSPEND asyncify CACHE STRING "jspi or asyncify")
-set(here ${CMAKE_CURRENT_SOURCE_DIR}/front/browser)
-target_sources(velmora_platform PRIVATE front/browser/browser.cpp front/browser/no_terminal.cpp)
-set_source_files_properties(front/terminal/terminal.cpp PROPERTIES HEADER_FILE_ONLY ON)
+set(here ${CMAKE_CURRENT_SOURCE_DIR}/browser)
+velmora_front_end(browser browser/browser.cpp browser/no_terminal.cpp)
 set(waits "['velmora_page_wait','velmora_page_wait_input']")
 target_link_options(velmora_platform INTERFACE
   "--js-library=${here}/page_library.js"

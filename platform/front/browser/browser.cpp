@@ -42,7 +42,7 @@
 #include "browser_input.hpp"
 #include "page_calls.hpp"
 #include "velmora/fonts/cp437.hpp"
-#include "velmora/pc/front_ends.hpp"
+#include "velmora/front/front_ends.hpp"
 #include "velmora/pc/machine.hpp"
 #include "velmora/present/screen_picture.hpp"
 #include "velmora/present/teaching_aids.hpp"

@@ -1,6 +1,6 @@
 // Built for every host but a web page: the browser front end is the
 // WebAssembly build's (scripts/build-web.sh).
-#include "velmora/pc/front_ends.hpp"
+#include "velmora/front/front_ends.hpp"
 
 namespace velmora {
 bool browserBuilt() { return false; }

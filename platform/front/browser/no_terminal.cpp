@@ -1,6 +1,6 @@
 // A web page has no terminal: the WebAssembly build leaves the terminal front
 // end out (its waits are the host's, not the page's) and says so if asked.
-#include "velmora/pc/front_ends.hpp"
+#include "velmora/front/front_ends.hpp"
 
 namespace velmora {
 std::unique_ptr<FrontEnd> makeTerminal(std::string* whyNot) {

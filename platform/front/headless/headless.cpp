@@ -14,8 +14,8 @@
 #include <cstring>
 
 #include "velmora/fonts/cp437.hpp"
-#include "velmora/pc/front_ends.hpp"
-#include "velmora/pc/lost_output.hpp"
+#include "velmora/front/front_ends.hpp"
+#include "velmora/outputs/lost_output.hpp"
 #include "velmora/pc/machine.hpp"
 #include "velmora/pc/script_player.hpp"
 #include "velmora/pc/terminal_text.hpp"

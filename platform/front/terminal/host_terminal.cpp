@@ -12,9 +12,9 @@
 #include <cstring>
 #include <iterator>
 
-#include "velmora/pc/ending_signals.hpp"
-#include "velmora/pc/lost_output.hpp"
-#include "velmora/pc/recording_rescue.hpp"
+#include "velmora/host/ending_signals.hpp"
+#include "velmora/outputs/lost_output.hpp"
+#include "velmora/outputs/recording_rescue.hpp"
 
 namespace velmora::terminal {
 

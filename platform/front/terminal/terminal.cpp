@@ -46,9 +46,9 @@
 #include "deliver.hpp"
 #include "overlay.hpp"
 #include "terminal_writer.hpp"
-#include "velmora/pc/front_ends.hpp"
+#include "velmora/front/front_ends.hpp"
 #include "velmora/pc/machine.hpp"
-#include "velmora/pc/pacing_report.hpp"
+#include "velmora/present/pacing_report.hpp"
 
 namespace velmora {
 

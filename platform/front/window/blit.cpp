@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "velmora/pc/terminal_text.hpp"
+
 namespace velmora::window {
 
 void Blit::show(const RgbFrame& frame, bool whole, std::span<Panel> panels) {
     if (!surface_ && !(surface_ = SDL_GetWindowSurface(window_))) {
-        if (!surfaceLost_) std::fprintf(stderr, "velmora: window: cannot draw: %s\n", SDL_GetError());
+        if (!surfaceLost_) std::fprintf(stderr, "velmora: window: cannot draw: %s\n", oneLine(SDL_GetError()).c_str());
         surfaceLost_ = true;
         return;
     }

@@ -9,6 +9,7 @@
 #include <SDL_syswm.h>
 
 #include "x_connection.hpp"
+#include "velmora/pc/terminal_text.hpp"
 
 namespace velmora::window {
 
@@ -117,7 +118,7 @@ void TextureShow::show(const RgbFrame& frame, bool whole, std::span<Panel> panel
     const bool sized = picture_ && pictureW_ == w && pictureH_ == h;
     whole = whole || !sized || !onShow_ || onShow_->width != w || onShow_->height != h;
     if (!fit(picture_, pictureW_, pictureH_, w, h)) {
-        std::fprintf(stderr, "velmora: window: cannot draw: %s\n", SDL_GetError());
+        std::fprintf(stderr, "velmora: window: cannot draw: %s\n", oneLine(SDL_GetError()).c_str());
         return;
     }
     const std::uint32_t* pixels = frame.pixels.data();

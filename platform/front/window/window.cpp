@@ -25,8 +25,11 @@
 // program.
 #include <SDL.h>
 #include <errno.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -38,7 +41,8 @@
 #include "texture_show.hpp"
 #include "x_connection.hpp"
 #include "velmora/fonts/cp437.hpp"
-#include "velmora/pc/front_ends.hpp"
+#include "velmora/front/front_ends.hpp"
+#include "velmora/pc/terminal_text.hpp"
 #include "velmora/pc/machine.hpp"
 #include "velmora/present/screen_picture.hpp"
 #include "velmora/present/teaching_aids.hpp"
@@ -344,20 +348,52 @@ void defaultSize(int& w, int& h) {
         }
 }
 
+// What the libraries under SDL print while a display is looked for (the
+// Wayland client's "XDG_RUNTIME_DIR is invalid ...") is not for the user:
+// the reason is said once, in our own line, from SDL_GetError.
+class LibraryChatterHidden {
+public:
+    LibraryChatterHidden() {
+        std::fflush(stderr);
+        saved_ = ::dup(2);
+        const int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && quiet >= 0) ::dup2(quiet, 2);
+        if (quiet >= 0) ::close(quiet);
+    }
+    ~LibraryChatterHidden() {
+        std::fflush(stderr);
+        if (saved_ >= 0) {
+            ::dup2(saved_, 2);
+            ::close(saved_);
+        }
+    }
+    LibraryChatterHidden(const LibraryChatterHidden&) = delete;
+    LibraryChatterHidden& operator=(const LibraryChatterHidden&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
+void noLog(void*, int, SDL_LogPriority, const char*) {}
+
 }  // namespace
 
 bool windowBuilt() { return true; }
 
 std::unique_ptr<FrontEnd> makeWindow(std::string* whyNot) {
     auto fail = [&](const std::string& what) -> std::unique_ptr<FrontEnd> {
-        if (whyNot) *whyNot = what + ": " + SDL_GetError();
+        if (whyNot) *whyNot = what + ": " + oneLine(SDL_GetError());
         SDL_Quit();
         return nullptr;
     };
     // Ctrl+C in the terminal that started us should end the process at once,
     // not become an SDL_QUIT event that waits for the next frame.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail("cannot open a display");
+    SDL_LogSetOutputFunction(noLog, nullptr);
+    {
+        const LibraryChatterHidden quiet;
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail("cannot open a display");
+    }
     // With no display SDL falls back on drivers that show nothing.
     const char* driver = SDL_GetCurrentVideoDriver();
     const char* asked = std::getenv("SDL_VIDEODRIVER");

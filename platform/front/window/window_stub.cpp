@@ -1,5 +1,5 @@
 // Built when SDL2 is missing: the window front end is not available.
-#include "velmora/pc/front_ends.hpp"
+#include "velmora/front/front_ends.hpp"
 
 namespace velmora {
 bool windowBuilt() { return false; }

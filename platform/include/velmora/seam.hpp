@@ -159,6 +159,8 @@ public:
         left_ -= n;
         return true;
     }
+    // Hands back what a reservation did not write (it counted at most).
+    void giveBack(std::uint32_t n) { left_ += n; }
 
 private:
     template <class Value, class... More>
@@ -198,6 +200,16 @@ public:
 private:
     Routine& routine_;
     const bool counted_;
+};
+
+// The meter of writes a routine has already reserved in full: each write is
+// only its store. Nobody watches while a reservation runs (a watcher stops
+// the machine at every write, so nothing larger than one pixel fits), so its
+// watch lines store nothing either.
+struct Reserved {
+    template <class... Args>
+    void watch(Args...) {}
+    void notePixel(std::uint16_t, std::uint8_t) {}
 };
 
 // ---- I/O ports: 3C7h, 3C8h, 3C9h (colour registers), 3DAh (input status) ----

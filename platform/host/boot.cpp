@@ -1,0 +1,176 @@
+// Making the machine from the settings: the front end they choose, the
+// speed, the input script, snapshots and a recording from the start.
+#include <unistd.h>
+
+#include <cstdio>
+#include <chrono>
+#include <cstdlib>
+
+#include "velmora/front/front_ends.hpp"
+#include "velmora/outputs/lost_output.hpp"
+#include "velmora/pc/machine.hpp"
+#include "velmora/outputs/step_table.hpp"
+#include "velmora/present/pacing_report.hpp"
+#include "velmora/pc/terminal_text.hpp"
+#include "velmora/present/settings.hpp"
+#include "velmora/seam.hpp"
+
+namespace velmora {
+
+void restoreHostStreams();
+
+namespace {
+
+// The machine the seam talks to, for the whole run.
+std::unique_ptr<Machine> currentMachine;
+bool making = false;
+// A folder this run has made, taken away again if the run is refused.
+std::string madeShotsFolder;
+
+[[noreturn]] void refuse(const std::string& message) {
+    if (!madeShotsFolder.empty()) ::rmdir(madeShotsFolder.c_str());
+    // The message quotes settings, paths and script lines: none of their
+    // bytes may work the terminal.
+    std::fprintf(stderr, "velmora: %s\n", oneLine(message).c_str());
+    std::_Exit(2);
+}
+
+const char* env(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v ? v : nullptr;
+}
+
+// A script given to headless is its input; what is left in `s.input`
+// afterwards plays beside a window's or a terminal's.
+std::unique_ptr<FrontEnd> headless(Settings& s) {
+    if (!s.input) return makeHeadlessFromStdin();
+    auto front = makeHeadless(std::move(*s.input));
+    s.input.reset();
+    return front;
+}
+
+std::unique_ptr<FrontEnd> chooseFrontEnd(Settings& s) {
+    std::string why;
+    switch (s.display) {
+    case Settings::Display::Browser:
+        // A script drives the page as it drives the headless machine.
+        if (auto b = makeBrowser(s.input ? headless(s) : nullptr, &why)) return b;
+        refuse("no browser page: " + why);
+    case Settings::Display::Headless: return headless(s);
+    case Settings::Display::Window:
+        if (auto w = makeWindow(&why)) return w;
+        refuse("no window: " + why);
+    case Settings::Display::Terminal:
+        if (auto t = makeTerminal(&why)) return t;
+        refuse("no terminal: " + why);
+    case Settings::Display::Choose: break;
+    }
+    // A script drives the headless machine.
+    if (s.input) return headless(s);
+    if (windowBuilt() && (env("DISPLAY") || env("WAYLAND_DISPLAY")))
+        if (auto w = makeWindow(&why)) return w;
+    if (::isatty(0) && ::isatty(1))
+        if (auto t = makeTerminal(&why)) return t;
+    return headless(s);
+}
+
+// A recording that could not be written is said with the other lost output,
+// once the display is given back (lost_output).
+void sayRecordingStopped(const std::string& path, int frames, bool written) {
+    const std::string shown = oneLine(path);
+    if (!written) return;
+    if (frames == 0)
+        std::fprintf(stderr, "velmora: nothing recorded: no frame was shown, so %s was not written\n", shown.c_str());
+    else std::fprintf(stderr, "velmora: recorded %d frame%s to %s\n", frames, frames == 1 ? "" : "s", shown.c_str());
+}
+
+// The moment the program started (near enough: before main), for the
+// start-up figures that VELMORA_TIMING reports.
+const auto processStarted = std::chrono::steady_clock::now();
+
+void sayTiming(Machine& machine, Milestone milestone) {
+    const auto wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - processStarted).count();
+    if (milestone == Milestone::FirstFrame)
+        std::fprintf(stderr, "velmora: %s front end: first frame %.1f ms after start\n", machine.front().name(),
+                     wall * 1000);
+    else {
+        std::fprintf(stderr,
+                     "velmora: %s front end: first number read at %.3f s of machine time, %.3f s of wall time\n",
+                     machine.front().name(), double(machine.now()) / 1e9, wall);
+        PacingReport::get().print(stderr, machine.front().name());
+    }
+}
+
+void shutdownAtExit() {
+    if (currentMachine) currentMachine->shutdown();
+    restoreHostStreams();
+    std::fflush(stdout);
+    // Output the user asked for and did not get: the run has failed.
+    if (reportLostOutput()) {
+        std::fflush(nullptr);
+        std::_Exit(1);
+    }
+}
+
+}  // namespace
+
+Machine& Machine::current() {
+    if (currentMachine) return *currentMachine;
+    making = true;
+    Settings settings;
+    std::string error;
+    // On a web page the settings are in the page's address.
+    if (!readSettings(browserBuilt() ? SettingLookup(pageSetting) : SettingLookup(env), settings, error)) refuse(error);
+    if (settings.shotsDirMade) madeShotsFolder = settings.shotsDir;
+    Options options;
+    options.speed = settings.speed;
+    options.snapshotDir = settings.snapshotDir;
+    options.shotsDir = settings.shotsDir;
+    // Opened before the front end, so that a path that cannot be written is
+    // refused while the screen is still as it was.
+    std::unique_ptr<StepTable> stepTable;
+    if (!settings.tracePath.empty()) {
+        stepTable = StepTable::open(settings.tracePath, &error, settings.traceFrom, settings.traceTo);
+        if (!stepTable) refuse(error);
+    }
+    auto front = chooseFrontEnd(settings);
+    // Made only now, when nothing more can refuse the run before it starts.
+    if (!settings.snapshotDir.empty() && !makeSnapshotFolder(settings.snapshotDir, error)) {
+        front.reset();
+        refuse(error);
+    }
+    install(std::make_unique<Machine>(std::move(front), std::move(options)));
+    making = false;
+    madeShotsFolder.clear();
+    if (stepTable) currentMachine->attachStepTable(std::move(stepTable));
+    if (settings.input) currentMachine->playScript(std::move(*settings.input));
+    if (settings.timing) {
+        currentMachine->onMilestone = sayTiming;
+        currentMachine->onFrameBegan = [](std::chrono::nanoseconds late) { PacingReport::get().frameBegan(late); };
+    }
+    if (currentMachine->front().showsAtOpen()) currentMachine->passed(Milestone::FirstFrame);
+    currentMachine->onRecordingStopped = sayRecordingStopped;
+    if (!settings.recordPath.empty()) {
+        if (!currentMachine->startRecording(settings.recordPath, &error, settings.recordFrom, settings.recordTo)) {
+            currentMachine->shutdown();  // the terminal as it was, before the word
+            refuse(error);
+        }
+        std::fprintf(stderr, "velmora: recording the screen to %s\n", oneLine(settings.recordPath).c_str());
+    }
+    return *currentMachine;
+}
+
+void Machine::install(std::unique_ptr<Machine> machine) {
+    static bool registered = false;
+    if (!registered) {
+        registered = true;
+        std::atexit(shutdownAtExit);
+    }
+    currentMachine = std::move(machine);
+    bindConsole();
+}
+
+bool Machine::exists() { return currentMachine != nullptr; }
+bool Machine::starting() { return making; }
+
+}  // namespace velmora

@@ -1,0 +1,452 @@
+#include "velmora/pc/machine.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <thread>
+
+#include "velmora/outputs/gif_recorder.hpp"
+#include "velmora/outputs/lost_output.hpp"
+#include "velmora/pc/script_player.hpp"
+#include "velmora/outputs/snapshot.hpp"
+#include "velmora/outputs/step_table.hpp"
+#include "velmora/pc/terminal_text.hpp"
+#include "velmora/pc/screen_image.hpp"
+#include "velmora/seam.hpp"
+
+namespace velmora {
+
+bool FrontEnd::awaitInput(Machine& m) {
+    // A real-time front end lets one frame pass; input arrives meanwhile.
+    m.advanceTo(m.clock().nextFrameStart(m.now()));
+    return true;
+}
+
+namespace {
+std::uint64_t vga640Notes = 0;
+}  // namespace
+
+std::uint64_t Machine::vga640NotesSoFar() { return vga640Notes; }
+
+void Machine::noteVga640Rows(int first, int end) {
+    ++vga640Notes;
+    if (first <= 0 && end >= 480) {
+        vga640AllNoted_ = vga640Notes;
+        return;
+    }
+    for (int r = std::max(first, 0); r < std::min(end, 480); ++r) vga640Noted_[std::size_t(r)] = vga640Notes;
+}
+
+Machine::Machine(std::unique_ptr<FrontEnd> front, Options options)
+    : front_(std::move(front)), options_(std::move(options)), memory_(velmora::displayMemory()), vga640_(640 * 480, 0),
+      palette16_(defaultTextPalette()) {
+    memory_.fill(0);
+    noteVga640Rows(0, 480);  // a new screen: unlike whatever a picture saw before
+    regs_.load(defaultMode13Palette());
+    mouse_.setScreen(640, 200);
+    realBase_ = std::chrono::steady_clock::now();
+    pixelMeter.count = 0;
+    updateMeterLimit();
+    front_->open(*this);
+}
+
+Machine::~Machine() { shutdown(); }
+
+void Machine::playScript(InputScript script) { script_ = std::make_unique<ScriptPlayer>(std::move(script)); }
+
+void Machine::takeInput() {
+    front_->pump(*this);
+    if (script_) script_->play(*this, clock_.now());
+}
+
+int Machine::width() const { return modeSize(mode_).width; }
+int Machine::height() const { return modeSize(mode_).height; }
+
+void Machine::setMode(VideoMode mode) {
+    snapshot();
+    settlePixels();
+    screenRewritten();
+    mode_ = mode;
+    mouse_.forgetPresses();
+    switch (mode) {
+    case VideoMode::Mode13h:
+        memory_.fill(0);
+        regs_.load(defaultMode13Palette());
+        clock_.setRate(textAndMode13Hz, 449);
+        mouse_.setScreen(320, 200);
+        break;
+    case VideoMode::Text80x25:
+        // The pointer keeps the space of the graphics mode it was in: a text
+        // page in between must not move it onto another part of the picture.
+        text_.clear();
+        regs_.load(defaultMode13Palette());
+        clock_.setRate(textAndMode13Hz, 449);
+        break;
+    case VideoMode::Vga640x480:
+        noteVga640Rows(0, 480);
+        std::fill(vga640_.begin(), vga640_.end(), 0);
+        clock_.setRate(mode640x480Hz, 525);
+        mouse_.setScreen(640, 480);
+        break;
+    }
+}
+
+// ---- ports ----
+
+std::uint8_t Machine::in(std::uint16_t port) {
+    switch (port) {
+    case 0x3C9: return regs_.readData();
+    case 0x3DA: {
+        // A program polls this port in a loop until the retrace bit changes.
+        // When nothing has happened since the last read, jump straight to the
+        // next change: the loop would only have spun until then.
+        RetraceClock::Nanos t = now();
+        std::uint8_t status = clock_.inRetrace(t) ? 0x08 : 0x00;
+        if (t == lastStatusRead_ && status == lastStatus_) {
+            advanceTo(clock_.nextTransition(t));
+            t = now();
+            status = clock_.inRetrace(t) ? 0x08 : 0x00;
+        }
+        if (status && !lastStatus_) ++retraceWaits_;
+        lastStatusRead_ = t;
+        lastStatus_ = status;
+        return status;
+    }
+    default: return 0xFF;
+    }
+}
+
+void Machine::out(std::uint16_t port, std::uint8_t value) {
+    if (paused_) holdWhilePaused();
+    if (writeLog_) record(WriteEvent::Port, port, value);
+    const bool kept = paused_ && (port == 0x3C7 || port == 0x3C8 || port == 0x3C9);
+    WriteHistory::Entry entry;
+    if (kept) {
+        entry.latchesBefore = regs_.latches();
+        entry.state.colourRegister = entry.latchesBefore.writeIdx;
+        entry.registerBefore = regs_[entry.state.colourRegister];
+    }
+    switch (port) {
+    case 0x3C7: regs_.readIndex(value); break;
+    case 0x3C8: regs_.writeIndex(value); break;
+    case 0x3C9: regs_.writeData(value); break;
+    default: break;
+    }
+    if (kept) {
+        entry.latchesAfter = regs_.latches();
+        entry.registerAfter = regs_[entry.state.colourRegister];
+        WriteState& w = entry.state;
+        w.kind = WriteState::Register;
+        w.write = pixelWrites();
+        w.port = port;
+        w.value = value;
+        w.colour = entry.registerAfter;
+        w.routines = routinesAtWork();
+        last_ = w;
+        history_.add(std::move(entry));
+    }
+}
+
+void Machine::interrupt(std::uint8_t number, std::uint16_t& ax, std::uint16_t& bx, std::uint16_t& cx,
+                        std::uint16_t& dx) {
+    const std::uint8_t ah = ax >> 8, al = ax & 0xFF;
+    if (number == 0x10) {
+        if (ah == 0x00) {
+            if (al == 0x13) setMode(VideoMode::Mode13h);
+            else if (al == 0x03) setMode(VideoMode::Text80x25);
+            else if (al == 0x12) setMode(VideoMode::Vga640x480);
+        } else if (ah == 0x0C) {
+            // Write pixel: points off the screen are ignored.
+            int x = std::int16_t(cx), y = std::int16_t(dx);
+            if (mode_ == VideoMode::Mode13h && x >= 0 && x < 320 && y >= 0 && y < 200) {
+                std::uint16_t off = std::uint16_t(x + 320 * y);
+                notePixel(off, al);
+                memory_[off] = al;
+            } else if (mode_ == VideoMode::Vga640x480 && x >= 0 && x < 640 && y >= 0 && y < 480) {
+                noteVga640Rows(y, y + 1);
+                vga640_[y * 640 + x] = al & 0x0F;
+            }
+        }
+    } else if (number == 0x33) {
+        takeInput();
+        switch (ax) {
+        case 0: mouse_.reset(); ax = 0xFFFF; bx = 2; break;
+        case 1: mouse_.show(); break;
+        case 2: mouse_.hide(); break;
+        case 3: bx = mouse_.readButtons(); cx = mouse_.x(); dx = mouse_.y(); break;
+        case 4: mouse_.setPosition(std::int16_t(cx), std::int16_t(dx)); break;
+        case 7: mouse_.setHorizontalRange(std::int16_t(cx), std::int16_t(dx)); break;
+        case 8: mouse_.setVerticalRange(std::int16_t(cx), std::int16_t(dx)); break;
+        default: break;
+        }
+    }
+}
+
+// ---- time ----
+
+void Machine::updateMeterLimit() {
+    const bool watched = paused_ || stepTable_ || writeWatcher_;
+    pixelMeter.watching = watched;
+    if (writeLog_ || tracing_ || watched) pixelMeter.limit = 1;
+    else if (options_.speed == unlimitedSpeed) pixelMeter.limit = 0xFFFFFFFFu;
+    else pixelMeter.limit = std::uint32_t(options_.speed - pendingPixels_ % options_.speed);
+}
+
+void Machine::settlePixels() {
+    pixelsWritten_ += pixelMeter.count;
+    pendingPixels_ += pixelMeter.count;
+    pixelMeter.count = 0;
+    if (options_.speed != unlimitedSpeed && pendingPixels_ > 0) {
+        auto dt = RetraceClock::Nanos(double(pendingPixels_) * clock_.period() / options_.speed);
+        pendingPixels_ = 0;
+        advanceTo(clock_.now() + dt);
+    }
+    pendingPixels_ = 0;
+    updateMeterLimit();
+}
+
+RetraceClock::Nanos Machine::pixelTime() const {
+    if (options_.speed == unlimitedSpeed) return clock_.now();
+    // When the write begins: the pixels before it have been paid for.
+    const std::uint64_t pixels = pendingPixels_ + pixelMeter.count - 1;
+    return clock_.now() + RetraceClock::Nanos(double(pixels) * clock_.period() / options_.speed);
+}
+
+void Machine::pixelsDone(std::uint16_t lastOffset, std::uint8_t value) {
+    const std::uint8_t before = memory_[lastOffset];
+    memory_[lastOffset] = value;
+    if (writeLog_) record(WriteEvent::Pixel, lastOffset, value);
+    if (stepTable_ || paused_ || writeWatcher_) {
+        WriteState& w = last_;
+        w.kind = WriteState::Pixel;
+        w.write = pixelWrites();
+        w.offset = lastOffset;
+        w.x = lastOffset < 64000 ? lastOffset % 320 : -1;
+        w.y = lastOffset < 64000 ? lastOffset / 320 : -1;
+        w.index = value;
+        w.port = w.value = -1;
+        w.colourRegister = value;
+        w.colour = regs_[value];
+        w.routines = routinesAtWork();
+        if (stepTable_) stepTable_->row(w, pixelTime());
+        if (writeWatcher_) writeWatcher_(w);
+        if (paused_) history_.add({w, before, {}, {}, {}, {}});
+    }
+    if (tracing_ || paused_) {
+        if (lastWrites_.size() == 64) lastWrites_.erase(lastWrites_.begin());
+        lastWrites_.push_back(lastOffset);
+    }
+    if (paused_) {
+        if (stepBudget_ > 0) --stepBudget_;
+        holdWhilePaused();
+    }
+    pixelsWritten_ += pixelMeter.count;
+    pendingPixels_ += pixelMeter.count;
+    pixelMeter.count = 0;
+    if (options_.speed != unlimitedSpeed && pendingPixels_ >= options_.speed) settlePixels();
+    updateMeterLimit();
+}
+
+RetraceClock::Nanos Machine::now() {
+    if (pixelMeter.count || pendingPixels_) settlePixels();
+    return clock_.now();
+}
+
+void Machine::setSpeed(std::uint32_t speed) {
+    settlePixels();
+    options_.speed = speed;
+    updateMeterLimit();
+}
+
+void Machine::advanceTo(RetraceClock::Nanos t) {
+    const bool real = front_->realTime();
+    while (true) {
+        RetraceClock::Nanos next = clock_.nextFrameStart(clock_.now());
+        RetraceClock::Nanos stop = next <= t ? next : t;
+        if (real && fastForward_) {
+            machineBase_ = stop;  // when it ends, real time carries on from here
+            realBase_ = std::chrono::steady_clock::now();
+        } else if (real) {
+            auto wall = realBase_ + std::chrono::nanoseconds(stop - machineBase_);
+            auto wallNow = std::chrono::steady_clock::now();
+            if (wall + std::chrono::milliseconds(250) < wallNow) {
+                // The host fell behind (a slow machine, a suspended process):
+                // carry on from here rather than racing to catch up.
+                machineBase_ = stop;
+                realBase_ = wallNow;
+            } else if (wall > wallNow && stop == next) {
+                // Only a frame start is shown, so only there need the machine
+                // wait for the wall clock: within a frame it may run ahead,
+                // and a program polling the keyboard and the retrace wakes
+                // the host once a frame, not at every poll.
+                front_->sleepUntil(*this, wall);
+            }
+        }
+        clock_.setNow(stop);
+        if (stop == next) frameBegins();
+        // Held after the frame has begun, not before: a frame step from here
+        // then runs the program through the frame's work to the next start,
+        // instead of only starting a frame that shows what was already shown.
+        if (paused_) holdWhilePaused();
+        if (stop >= t) break;
+    }
+    takeInput();
+}
+
+void Machine::catchUpTo(RetraceClock::Nanos t) {
+    untimedBefore_ = t;
+    advanceTo(t);
+    untimedBefore_ = 0;
+}
+
+void Machine::frameBegins() {
+    ++frames_;
+    if (frames_ == 1 && !front_->showsAtOpen()) passed(Milestone::FirstFrame);
+    if (onFrameBegan && front_->realTime() && clock_.now() >= untimedBefore_)
+        onFrameBegan(std::chrono::steady_clock::now() - realBase_ -
+                     std::chrono::nanoseconds(clock_.now() - machineBase_));
+    if (paused_ && stepToFrame_) {
+        stepToFrame_ = false;
+        stepBudget_ = 0;
+    }
+    if (gif_) {
+        if (clock_.now() >= recordTo_) stopRecording();
+        else if (clock_.now() >= recordFrom_) gif_->frame(*this, recordingTime());
+    }
+    front_->present(*this);
+    takeInput();
+}
+
+void Machine::passed(Milestone milestone) {
+    if (milestone == Milestone::FirstNumberRead) {
+        if (firstNumberRead_) return;
+        firstNumberRead_ = true;
+    }
+    if (onMilestone) onMilestone(*this, milestone);
+}
+
+// ---- keyboard and console ----
+
+std::uint8_t Machine::takeKey() {
+    takeInput();
+    if (keys_.empty()) fastForward_ = false;
+    while (keys_.empty())
+        if (!front_->awaitInput(*this)) endOfInput();
+    return keys_.pop();
+}
+
+int Machine::getch() {
+    snapshot();
+    return takeKey();
+}
+
+bool Machine::kbhit() {
+    advanceBy(kbhitCost);
+    if (keys_.empty() && front_->inputEnded(*this)) endOfInput();
+    if (keys_.empty()) fastForward_ = false;
+    return !keys_.empty();
+}
+
+void Machine::consoleWrite(std::string_view s) {
+    for (char c : s) text_.put(std::uint8_t(c));
+    front_->consoleText(s);
+    // A copy of a huge or endless file to the screen never waits for input
+    // nor lets time pass: the user's way out (the window's close button, its
+    // Ctrl+C) is looked at all the same, now and then.
+    consoleSincePump_ += s.size();
+    if (consoleSincePump_ >= 4096 && front_->realTime()) {
+        consoleSincePump_ = 0;
+        takeInput();
+    }
+}
+
+// The generator of the C library of the old platform: a linear congruence
+// whose bits 16..30 are the result.
+int Machine::rand() {
+    randState_ = randState_ * 1103515245u + 12345u;
+    return int((randState_ >> 16) & 0x7FFF);
+}
+
+// ---- snapshots, recording, the end ----
+
+void Machine::snapshot() {
+    if (options_.snapshotDir.empty()) return;
+    ++snapshotCount_;
+    writeSnapshot(*this, options_.snapshotDir, snapshotCount_);
+}
+
+void Machine::setWriteLog(WriteLog* log) {
+    settlePixels();
+    writeLog_ = log;
+    updateMeterLimit();
+}
+
+void Machine::record(WriteEvent::Kind kind, std::uint16_t where, std::uint8_t value) {
+    writeLog_->push_back({kind, where, value});
+}
+
+void Machine::endOfInput() {
+    if (options_.throwOnInputEnd) throw InputEnded{};
+    std::exit(0);
+}
+
+bool Machine::startRecording(const std::string& path, std::string* error, std::int64_t fromNs, std::int64_t toNs) {
+    stopRecording();
+    recordFrom_ = fromNs;
+    recordTo_ = toNs;
+    recordingHeld_ = 0;
+    gif_ = GifRecorder::open(path, error);
+    return gif_ != nullptr;
+}
+
+int Machine::stopRecording() {
+    if (!gif_) return 0;
+    const bool ok = gif_->close(recordingTime());
+    const std::unique_ptr<GifRecorder> done = std::move(gif_);
+    const int frames = done->framesWritten();
+    if (!ok)
+        noteLostOutput("recording", "cannot write " + done->path() + (done->error().empty() ? "" : ": " + done->error()) +
+                                        (done->plainFile() ? "; the file was removed" : ""),
+                       true);
+    if (onRecordingStopped) onRecordingStopped(done->path(), frames, ok);
+    return ok ? frames : -1;
+}
+
+bool Machine::startStepTable(const std::string& path, std::string* error, std::int64_t fromNs, std::int64_t toNs) {
+    auto table = StepTable::open(path, error, fromNs, toNs);
+    if (!table) return false;
+    attachStepTable(std::move(table));
+    return true;
+}
+
+void Machine::attachStepTable(std::unique_ptr<StepTable> table) {
+    stopStepTable();
+    settlePixels();
+    stepTable_ = std::move(table);
+    std::fprintf(stderr, "velmora: writing the step table to %s\n", oneLine(stepTable_->path()).c_str());
+    updateMeterLimit();
+}
+
+void Machine::stopStepTable() {
+    if (!stepTable_) return;
+    if (stepTable_->close())
+        std::fprintf(stderr, "velmora: %llu row%s in the step table %s\n", (unsigned long long)stepTable_->rows(),
+                     stepTable_->rows() == 1 ? "" : "s",
+                     oneLine(stepTable_->path()).c_str());
+    else
+        noteLostOutput("step table", "cannot write the step table " + stepTable_->path() + " (disk full?)", true);
+    stepTable_.reset();
+    updateMeterLimit();
+}
+
+void Machine::shutdown() {
+    if (shutDown_) return;
+    shutDown_ = true;
+    // The host display first: what the last snapshot and the recording say
+    // must not go to a terminal screen that is about to be erased.
+    front_->close(*this);
+    snapshot();
+    stopRecording();
+    stopStepTable();
+}
+
+}  // namespace velmora

@@ -1,0 +1,150 @@
+// The machine's teaching aids: pause, single-step and the pixel inspector.
+#include <algorithm>
+#include <utility>
+
+#include "velmora/outputs/gif_recorder.hpp"
+#include "velmora/pc/machine.hpp"
+
+namespace velmora {
+
+void Machine::pause() {
+    if (!paused_) {
+        history_.clear();
+        if (!stepTable_) last_ = WriteState{};  // nobody watched the writes so far
+        beforeHistory_ = last_;
+    }
+    paused_ = true;
+    stepBudget_ = 0;
+    stepToFrame_ = false;
+    updateMeterLimit();
+}
+
+void Machine::resume() {
+    replayAll();
+    history_.clear();
+    paused_ = false;
+    stepToFrame_ = false;
+    // Real time went on while the machine stood still: carry on from here.
+    machineBase_ = clock_.now();
+    realBase_ = std::chrono::steady_clock::now();
+    updateMeterLimit();
+}
+
+// Writes taken back come first, one a step; then the program runs again.
+void Machine::stepPixels(int n) {
+    while (n > 0 && redoWrite()) --n;
+    stepBudget_ += n;
+}
+
+void Machine::stepFrame() {
+    replayAll();
+    stepToFrame_ = true;
+    stepBudget_ = 1 << 30;
+}
+
+void Machine::fastForward() {
+    fastForward_ = true;
+    if (paused_) resume();
+}
+
+void Machine::watchWrites(std::function<void(const WriteState&)> told) {
+    writeWatcher_ = std::move(told);
+    updateMeterLimit();
+}
+
+void Machine::setTracing(bool on) {
+    tracing_ = on;
+    if (!on) lastWrites_.clear();
+    updateMeterLimit();
+}
+
+// The program's thread stands here while the machine is paused; the front
+// end keeps showing the picture and taking its keys.
+void Machine::holdWhilePaused() {
+    const bool holding = paused_ && stepBudget_ == 0;
+    const auto heldFrom = std::chrono::steady_clock::now();
+    // A recording shows where each step stopped, for as long as it stood
+    // (at least a frame's minimum), though machine time stands still.
+    if (holding && gif_) gif_->frame(*this, recordingTime());
+    while (paused_ && stepBudget_ == 0) {
+        if (onStand) onStand(*this);
+        if (!paused_ || stepBudget_ != 0) break;
+        if (onHold) {
+            onHold(*this);
+        } else {
+            front_->present(*this);
+            front_->sleepUntil(*this, std::chrono::steady_clock::now() + std::chrono::milliseconds(15));
+            takeInput();
+            if (!front_->realTime()) break;  // headless: nobody could resume it
+        }
+    }
+    if (holding && gif_) {
+        const auto held = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - heldFrom);
+        recordingHeld_ += std::max<std::int64_t>(held.count(), GifRecorder::minimumDelay * 10'000'000);
+    }
+    machineBase_ = clock_.now();
+    realBase_ = std::chrono::steady_clock::now();
+}
+
+// The last writes the magnifier marks follow the steps back and forward.
+bool Machine::stepBack() {
+    const WriteState* w = paused_ ? history_.current() : nullptr;
+    if (!w) return false;
+    const bool pixel = w->kind == WriteState::Pixel;
+    const int offset = w->offset;
+    if (!history_.undo(memory_, regs_)) return false;
+    if (pixel && !lastWrites_.empty() && lastWrites_.back() == offset) lastWrites_.pop_back();
+    return true;
+}
+
+bool Machine::redoWrite() {
+    if (!history_.redo(memory_, regs_)) return false;
+    const WriteState* w = history_.current();
+    if (w && w->kind == WriteState::Pixel && (tracing_ || paused_)) {
+        if (lastWrites_.size() == 64) lastWrites_.erase(lastWrites_.begin());
+        lastWrites_.push_back(std::uint16_t(w->offset));
+    }
+    return true;
+}
+
+void Machine::replayAll() {
+    while (redoWrite()) {
+    }
+}
+
+void Machine::screenRewritten() {
+    replayAll();
+    history_.clear();
+    beforeHistory_ = WriteState{};
+}
+
+WriteState Machine::lastState() const {
+    if (const WriteState* w = history_.current()) return *w;
+    return history_.redoable() ? beforeHistory_ : last_;
+}
+
+PixelInfo Machine::inspect(int x, int y) const {
+    PixelInfo p;
+    p.x = x, p.y = y;
+    switch (mode_) {
+    case VideoMode::Mode13h:
+        p.offset = (x + 320 * y) & 0xFFFF;
+        p.index = memory_[p.offset];
+        p.colour = regs_[p.index];
+        break;
+    case VideoMode::Vga640x480:
+        p.index = vga640_[std::size_t(y) * 640 + x] & 15;
+        p.colour = palette16_[p.index];
+        break;
+    case VideoMode::Text80x25: {
+        const Cell& c = text_.cell(y / 16, x / 8);
+        p.index = c.ch;
+        p.attribute = c.attr;
+        p.colour = defaultTextPalette()[c.attr & 15];
+        break;
+    }
+    }
+    return p;
+}
+
+}  // namespace velmora

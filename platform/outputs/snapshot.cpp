@@ -1,0 +1,40 @@
+#include "velmora/outputs/snapshot.hpp"
+
+#include <cstdio>
+#include <cstring>
+
+#include "velmora/fonts/cp437.hpp"
+#include "velmora/outputs/lost_output.hpp"
+#include "velmora/outputs/signals_held.hpp"
+#include "velmora/pc/machine.hpp"
+#include "velmora/outputs/safe_files.hpp"
+
+namespace velmora {
+
+std::string screenText(const Machine& m) {
+    std::string out;
+    for (int r = 0; r < TextScreen::rows; ++r) {
+        for (char c : m.text().rowText(r)) out += fonts::cp437ToUtf8(std::uint8_t(c));
+        out += '\n';
+    }
+    return out;
+}
+
+bool writeScreenFiles(const Machine& m, const std::string& stem, std::string* error) {
+    if (m.mode() == VideoMode::Text80x25) {
+        const std::string text = screenText(m);
+        auto write = [&](std::FILE* f) { return std::fwrite(text.data(), 1, text.size(), f) == text.size(); };
+        if (!replaceFile(stem + ".txt", write, error)) return false;
+    }
+    return writePng(stem + ".png", screenImage(m), error);
+}
+
+void writeSnapshot(const Machine& m, const std::string& dir, int n) {
+    const SignalsHeld held;  // finished or never begun
+    char name[16];
+    std::snprintf(name, sizeof name, "/%04d", n);
+    std::string error;
+    if (!writeScreenFiles(m, dir + name, &error)) noteLostOutput("snapshot", error, true);
+}
+
+}  // namespace velmora

@@ -1,0 +1,110 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "velmora/outputs/step_table.hpp"
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+
+namespace velmora {
+
+namespace {
+
+// The variables of the kit's routines, in the order of their columns.
+constexpr std::array<std::string_view, 16> variableColumns = {
+    "x", "y", "p", "step",            // _gLineBres, _gMidPtCircle
+    "i", "a", "b", "s",               // gLine1, surfaceV1, _gFanStep
+    "deg",                            // _gCircle1
+    "i1", "off", "col", "f",          // the cone-filtered fans
+    "y1", "y2",                       // _gSurface
+    "q",                              // the goblet of the shading and reflections
+};
+
+void putField(std::string& line, std::string_view text) {
+    if (text.find_first_of(",\"\n") == std::string_view::npos) {
+        line += text;
+        return;
+    }
+    line += '"';
+    for (char c : text) {
+        if (c == '"') line += '"';
+        line += c;
+    }
+    line += '"';
+}
+
+}  // namespace
+
+std::unique_ptr<StepTable> StepTable::open(const std::string& path, std::string* error, std::int64_t fromNs,
+                                           std::int64_t toNs) {
+    // Never through a symbolic link, like the recording.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    std::FILE* f = fd < 0 ? nullptr : ::fdopen(fd, "w");
+    if (!f) {
+        if (fd >= 0) ::close(fd);
+        if (error) *error = "cannot write the step table " + path + ": " + std::strerror(errno);
+        return nullptr;
+    }
+    std::string header = "write,routine,within,pixel x,pixel y,index";
+    for (std::string_view name : variableColumns) {
+        header += ',';
+        header += name;
+    }
+    header += ",vars\n";
+    std::fputs(header.c_str(), f);
+    return std::unique_ptr<StepTable>(new StepTable(f, path, fromNs, toNs));
+}
+
+StepTable::StepTable(std::FILE* file, std::string path, std::int64_t fromNs, std::int64_t toNs)
+    : file_(file), path_(std::move(path)), from_(fromNs), to_(toNs) {
+    static_cast<void>(std::setvbuf(file_, nullptr, _IOFBF, 1 << 16));
+}
+
+StepTable::~StepTable() { close(); }
+
+void StepTable::row(const WriteState& w, std::int64_t atNs) {
+    if (!file_ || atNs < from_ || atNs >= to_) return;
+    std::array<std::string, variableColumns.size()> columns;
+    std::array<bool, variableColumns.size()> filled{};
+    std::string extra, within;
+    for (auto f = w.routines.rbegin(); f != w.routines.rend(); ++f) {
+        for (const Watched& v : f->vars) {
+            std::size_t c = 0;
+            while (c < variableColumns.size() && variableColumns[c] != v.name) ++c;
+            if (c < variableColumns.size() && !filled[c]) {
+                filled[c] = true;
+                columns[c] = formatWatched(v);
+            } else {
+                if (!extra.empty()) extra += ' ';
+                extra += std::string(f->routine) + "." + v.name + "=" + formatWatched(v);
+            }
+        }
+        if (f != w.routines.rbegin()) within = std::string(f->routine) + (within.empty() ? "" : " > ") + within;
+    }
+    std::string line = std::to_string(w.write) + ",";
+    putField(line, w.routines.empty() ? "" : w.routines.back().routine);
+    line += ',';
+    putField(line, within);
+    line += "," + std::to_string(w.x) + "," + std::to_string(w.y) + "," + std::to_string(w.index);
+    for (const std::string& c : columns) {
+        line += ',';
+        putField(line, c);
+    }
+    line += ',';
+    putField(line, extra);
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), file_);
+    ++rows_;
+}
+
+bool StepTable::close() {
+    if (!file_) return true;
+    bool ok = !std::ferror(file_);
+    ok = std::fclose(file_) == 0 && ok;
+    file_ = nullptr;
+    return ok;
+}
+
+}  // namespace velmora

@@ -1,8 +1,0 @@
-// This build records: gif_recorder.cpp is compiled with giflib.
-#include "velmora/pc/optional_parts.hpp"
-
-namespace velmora {
-
-bool recordingBuilt() { return true; }
-
-}  // namespace velmora
