@@ -10,7 +10,7 @@
 #include "playground/figure.hpp"
 #include "playground/session.hpp"
 #include "velmora/command_line.hpp"
-#include "velmora/pc/front_ends.hpp"
+#include "velmora/front/front_ends.hpp"
 
 namespace velmora::playground {
 
