@@ -24,8 +24,8 @@ const { server, origin } = await serve({ '/native/': work, '/': site });
 // screen before the keys that leave it.
 const keysToPicture = { 1: 'x', 2: 'x', 3: 'xx', 4: 'xx', 5: 'x', 6: 'x', 7: 'x', 8: 'xx', 9: 'xx' };
 const arrowAt = (x, y) => [[x, y, 12, 17]];
-// The playground shows the mouse driver's arrow where a reset puts it, (160, 100) of 320x200.
-const playgroundArrow = [[320, 200, 24, 34]];
+// The playground shows the mouse driver's arrow where a reset puts it, the middle of 320x200.
+const playgroundArrow = arrowAt(160, 100);
 const cases = [
   { name: 'examples menu', program: 'examples', script: 'wait 30000\n', text: 'What is your choice?' },
   { name: 'examples menu, Asyncify build', program: 'examples', script: 'wait 30000\n',
@@ -98,6 +98,33 @@ describe('input from the page', () => {
     await page.touchscreen.tap(box.x + (box.width * 200) / 640, box.y + (box.height * 110) / 480);
     await page.waitForFunction(() => window.velmoraStats.text.trim() !== '', { timeout: 20000 });
     assert.equal(await page.evaluate(() => document.getElementById('text').getAttribute('aria-live')), 'polite');
+    await page.close();
+  });
+
+  test('two taps in the playground draw the line the command line draws', async () => {
+    const dir = path.join(work, 'tapped');
+    const native = runNative(nativeBuild, 'playground', 'wait 100\n', dir, root, ['line', '22', '12', '27', '19']);
+    const page = await browser.newPage();
+    await page.setViewport({ width: 800, height: 700, hasTouch: true, isMobile: true });
+    await page.goto(`${origin}/playground.html`);
+    await page.waitForFunction(() => window.velmoraStats.firstFrameMs !== null);
+    const box = await (await page.$('#screen')).boundingBox();
+    // The first line's grid: 14 pixels a cell from (19, 8), its top at y = 8.
+    const at = (x, y) => [box.x + (box.width * ((x - 19) * 14 + 7.5)) / 320,
+                          box.y + (box.height * (8 + (y - 8) * 14 + 7.5)) / 200];
+    await page.touchscreen.tap(...at(22, 12));
+    await page.touchscreen.tap(...at(27, 19));
+    // The new line opens paused at its first write; Resume (F5) runs it to its end.
+    await page.waitForFunction(() => window.velmoraStats.status.startsWith('PAUSED'));
+    await page.tap('[data-aid="pause"]');
+    const arrow = arrowAt((27 - 19) * 14 + 7, 8 + (19 - 8) * 14 + 7);
+    let result;
+    for (let tries = 0; tries < 50; ++tries) {
+      result = await compareCanvas(page, `/native/tapped/${path.basename(native.last)}`, arrow);
+      if (result.differing === 0) break;
+      await new Promise((r) => setTimeout(r, 200));
+    }
+    assert.deepEqual(result, { differing: 0, first: null });
     await page.close();
   });
 
