@@ -36,11 +36,7 @@ if(TARGET examples)
   foreach(program velmora-examples velmora-examples-green velmora-lessons velmora-playground)
     install(FILES desktop/${program}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
     install(FILES icons/${program}.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-    # Manual pages go compressed, as a Debian package has them.
-    configure_file(man/${program}.1.in ${CMAKE_CURRENT_BINARY_DIR}/man/${program}.1 @ONLY)
-    file(ARCHIVE_CREATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${program}.1.gz
-         PATHS ${CMAKE_CURRENT_BINARY_DIR}/man/${program}.1 FORMAT raw COMPRESSION GZip)
-    install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${program}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    velmora_manual_page(${program} 1)
   endforeach()
 endif()
 

@@ -34,6 +34,17 @@ check_programs() {  # installed root (holding bin/, share/, ...)
   (cd / && VELMORA_INPUT="$work/script" VELMORA_SNAPSHOTS="$work/snap" "$bin/velmora-lessons" >/dev/null)
   cat "$work"/snap/*.txt | grep -qi "pixel" || fail "the lessons were not found"
   rm -rf "$work/snap"
+  # The user's relative paths are the user's: taken from the folder the
+  # launcher was started in, never from the lessons it runs among.
+  mkdir -p "$work/own"
+  cp "$work/script" "$work/own/my.script"
+  (cd "$work/own" && VELMORA_INPUT=my.script VELMORA_SNAPSHOTS=sn VELMORA_TRACE=t.csv VELMORA_RECORD=r.gif \
+    "$bin/velmora-lessons" >/dev/null 2>"$work/own.err") || fail "velmora-lessons refused: $(cat "$work/own.err")"
+  for f in sn/0001.png t.csv r.gif; do [ -s "$work/own/$f" ] || fail "velmora-lessons wrote no $f in the user's folder"; done
+  grep -q "recording the screen to $(cd "$work/own" && pwd)/r.gif" "$work/own.err" ||
+    fail "the recording was not named whole: $(cat "$work/own.err")"
+  for f in sn t.csv r.gif; do [ ! -e "$root/share/velmora/lessons/$f" ] || fail "$f was written among the lessons"; done
+  rm -rf "$work/own" "$work/own.err"
   # Screenshots and recordings follow the user, not the lessons: the launcher
   # runs the browser among them and says where it was started. A stand-in
   # browser, beside a copy of the launcher, tells what it was given.

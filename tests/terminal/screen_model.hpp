@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/front/terminal/cell_painter.hpp"
+#include "velmora/fonts/utf8.hpp"
 
 namespace velmora::terminal {
 
@@ -54,11 +55,9 @@ public:
                 ADD_FAILURE() << "control byte " << int(b) << " sent";
                 ++i;
             } else {
-                int len = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
-                char32_t c = len == 1 ? b : b & (0x3F >> (len - 1));
-                for (int k = 1; k < len && i + k < s.size(); ++k) c = c << 6 | (s[i + k] & 0x3F);
-                put(c);
-                i += len;
+                const fonts::Utf8Char c = fonts::firstCharacter(s.substr(i));
+                put(c.code);
+                i += c.length;
             }
         }
     }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "velmora/fonts/utf8.hpp"
+
 namespace velmora::terminal {
 
 namespace {
@@ -39,29 +41,7 @@ char* putRgb(char* to, std::uint32_t c) {
     return to - 1;
 }
 
-void appendUtf8(std::string& out, char32_t c) {
-    char buf[4];
-    std::size_t n;
-    if (c < 0x80) {
-        buf[0] = char(c), n = 1;
-    } else if (c < 0x800) {
-        buf[0] = char(0xC0 | c >> 6);
-        buf[1] = char(0x80 | (c & 0x3F));
-        n = 2;
-    } else if (c < 0x10000) {
-        buf[0] = char(0xE0 | c >> 12);
-        buf[1] = char(0x80 | (c >> 6 & 0x3F));
-        buf[2] = char(0x80 | (c & 0x3F));
-        n = 3;
-    } else {
-        buf[0] = char(0xF0 | c >> 18);
-        buf[1] = char(0x80 | (c >> 12 & 0x3F));
-        buf[2] = char(0x80 | (c >> 6 & 0x3F));
-        buf[3] = char(0x80 | (c & 0x3F));
-        n = 4;
-    }
-    out.append(buf, n);
-}
+using fonts::appendUtf8;
 
 }  // namespace
 

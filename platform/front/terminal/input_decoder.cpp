@@ -1,6 +1,7 @@
 #include "input_decoder.hpp"
 
 #include "velmora/fonts/cp437.hpp"
+#include "velmora/fonts/utf8.hpp"
 #include "velmora/pc/key_queue.hpp"
 
 namespace velmora::terminal {
@@ -184,24 +185,16 @@ std::size_t InputDecoder::escape(std::string_view s, std::vector<InputEvent>& ou
 }
 
 std::size_t InputDecoder::utf8(std::string_view s, bool final, std::vector<InputEvent>& out) {
-    const std::uint8_t b = std::uint8_t(s[0]);
-    std::size_t len;
-    char32_t c;
-    if (within(b, 0xC2, 0xDF)) len = 2, c = b & 0x1F;
-    else if (within(b, 0xE0, 0xEF)) len = 3, c = b & 0x0F;
-    else if (within(b, 0xF0, 0xF4)) len = 4, c = b & 0x07;
-    else return 1;  // not the start of a character: dropped
-    for (std::size_t k = 1; k < len; ++k) {
-        if (k >= s.size()) return final ? 1 : 0;
-        const std::uint8_t t = std::uint8_t(s[k]);
-        if ((t & 0xC0) != 0x80) return 1;  // broken off: the byte that broke it starts anew
-        c = c << 6 | (t & 0x3F);
+    const fonts::Utf8Char c = fonts::firstCharacter(s);
+    switch (c.status) {
+    case fonts::Utf8Char::Unfinished: return final ? 1 : 0;  // the rest may come with the next read
+    case fonts::Utf8Char::Broken: return 1;  // not the start of a character, or broken off: dropped
+    case fonts::Utf8Char::Invalid: return c.length;
+    case fonts::Utf8Char::Whole: break;
     }
-    const bool overlong = (len == 3 && c < 0x800) || (len == 4 && c < 0x10000);
-    const bool invalid = overlong || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF);
-    const int code = invalid ? -1 : fonts::unicodeToCp437(c);
+    const int code = fonts::unicodeToCp437(c.code);
     if (code > 0) out.push_back(key(std::uint8_t(code)));  // a character the PC has no code for is lost
-    return len;
+    return c.length;
 }
 
 void InputDecoder::mouse(int code, int x, int y, bool pressed, std::vector<InputEvent>& out) {

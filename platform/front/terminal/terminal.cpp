@@ -60,6 +60,7 @@ using Clock = std::chrono::steady_clock;
 // A key's escape sequence arrives in one piece; an ESC with nothing after it
 // for this long was the Esc key.
 constexpr auto escapeWait = std::chrono::milliseconds(40);
+constexpr auto pumpInterval = std::chrono::milliseconds(1);
 
 class TerminalFront final : public FrontEnd {
 public:
@@ -71,8 +72,9 @@ public:
         terminalSize(cols_, rows_);
         painter_.reset(cols_, rows_);
         writer_.openTerminal();
-        aids_.report = [](const std::string&) {};  // the status line says it; standard error is this screen
-        aids_.notice(startHint(), Clock::now());
+        TeachingAids& aids = present_.aids();
+        aids.report = [](const std::string&) {};  // the status line says it; standard error is this screen
+        aids.notice(startHint(), Clock::now());
     }
 
     void present(Machine& m) override {
@@ -83,7 +85,7 @@ public:
             writer_.drop();
             terminalSize(cols_, rows_);
             painter_.reset(cols_, rows_);
-            state_.forget();
+            present_.forgetPicture();
         }
         // While the terminal still takes the last frame, this one is dropped
         // and the machine runs on; the next frame drawn shows the newest
@@ -93,9 +95,9 @@ public:
         const auto start = Clock::now();
         // The status line can change (a step, a notice running out) while the
         // picture stands still, and the other way round.
-        const bool pictureChanged = state_.changed(m);
-        Overlay overlay = aids_.overlay(m, start);
-        std::string status = aids_.statusLine(m, start, cols_);
+        const bool pictureChanged = present_.pictureChanged(m);
+        Overlay overlay = present_.overlay(m, start);
+        std::string status = present_.aids().statusLine(m, start, cols_);
         if (!pictureChanged && status == status_ && overlay == overlay_) return;
         status_ = std::move(status);
         overlay_ = std::move(overlay);
@@ -110,6 +112,12 @@ public:
     }
 
     void pump(Machine& m) override {
+        // The machine asks several times a frame (a program polling the
+        // mouse asks at every look); a millisecond more for a key is never
+        // felt, and each look is a system call.
+        const auto now = Clock::now();
+        if (now - lastLook_ < pumpInterval) return;
+        lastLook_ = now;
         pollfd in{0, POLLIN, 0};
         while (!inputGone_ && ::poll(&in, 1, 0) > 0) readInput(m);
         escapeExpired(m);
@@ -182,7 +190,7 @@ private:
         const bool wasRecording = m.recording();
         const Layout layout = layoutFor(m.mode(), cols_, rows_);
         for (const InputEvent& e : events_) {
-            if (!deliver(e, m, layout, aids_, Clock::now())) {
+            if (!deliver(e, m, layout, present_, Clock::now())) {
                 writer_.close(0);  // no one waits for the rest of a frame on the way out
                 giveTerminalBack();
                 std::exit(130);  // as a shell reports a program ended by Ctrl-C
@@ -194,7 +202,7 @@ private:
             // the rest of a frame still going out would be drawn at random.
             writer_.drop();
             painter_.reset(cols_, rows_);
-            state_.forget();
+            present_.forgetPicture();
         }
     }
 
@@ -204,8 +212,7 @@ private:
     Picture picture_;
     std::vector<TermCell> cells_;
     CursorPlace cursor_;
-    ScreenChanges state_;
-    TeachingAids aids_;
+    Presentation present_;
     std::string status_;  // the status line as last drawn
     Overlay overlay_;     // and the rest of the overlay
     std::string out_;
@@ -213,6 +220,7 @@ private:
     InputDecoder decoder_;
     std::vector<InputEvent> events_;
     Clock::time_point lastInput_{};
+    Clock::time_point lastLook_{};  // when input was last looked for
     bool inputGone_ = false;
 };
 
