@@ -258,10 +258,7 @@ void Session::run() {
     initMouse();
     showMousePtr();
     Machine& m = Machine::current();
-    m.watchWrites([this](const WriteState& w) {
-        if (watching_) rows_.add(w);
-    });
-    m.onStand = [this](Machine& machine) { stand(machine); };
+    m.watch(*this, true);  // for the whole run: the program ends with it
     draw(true);
     while (true) {
         WaitRetrace();

@@ -13,18 +13,22 @@
 #include "playground/steps.hpp"
 #include "playground/view.hpp"
 
-namespace velmora {
-class Machine;
-}
+#include "velmora/pc/machine.hpp"
 
 namespace velmora::playground {
 
-class Session {
+class Session : private MachineObserver {
 public:
     explicit Session(Figure first);
     [[noreturn]] void run();
 
 private:
+    // What the machine tells the playground: each write, and each turn while it stands paused.
+    void wrote(Machine&, const WriteState& write, std::int64_t) override {
+        if (watching_) rows_.add(write);
+    }
+    void standing(Machine& m) override { stand(m); }
+
     void draw(bool paused);
     void repaint();
     void stand(Machine& m);

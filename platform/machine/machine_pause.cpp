@@ -1,8 +1,7 @@
 // The machine's teaching aids: pause, single-step and the pixel inspector.
 #include <algorithm>
-#include <utility>
+#include <vector>
 
-#include "velmora/outputs/gif_recorder.hpp"
 #include "velmora/pc/machine.hpp"
 
 namespace velmora {
@@ -10,7 +9,7 @@ namespace velmora {
 void Machine::pause() {
     if (!paused_) {
         history_.clear();
-        if (!stepTable_) last_ = WriteState{};  // nobody watched the writes so far
+        if (writeWatchers_.empty()) last_ = WriteState{};  // nobody watched the writes so far
         beforeHistory_ = last_;
     }
     paused_ = true;
@@ -47,11 +46,6 @@ void Machine::fastForward() {
     if (paused_) resume();
 }
 
-void Machine::watchWrites(std::function<void(const WriteState&)> told) {
-    writeWatcher_ = std::move(told);
-    updateMeterLimit();
-}
-
 void Machine::setTracing(bool on) {
     tracing_ = on;
     if (!on) lastWrites_.clear();
@@ -63,12 +57,13 @@ void Machine::setTracing(bool on) {
 void Machine::holdWhilePaused() {
     const bool holding = paused_ && stepBudget_ == 0;
     const auto heldFrom = std::chrono::steady_clock::now();
-    // A recording shows where each step stopped, for as long as it stood
-    // (at least a frame's minimum), though machine time stands still.
-    if (holding && gif_) gif_->frame(*this, recordingTime());
+    // Its watchers see where each step stopped, and for how long it stood
+    // (a recording shows it so, though machine time stands still).
+    if (holding)
+        for (MachineObserver* o : observers_) o->holdBegins(*this);
     while (paused_ && stepBudget_ == 0) {
-        if (onStand) onStand(*this);
-        if (!paused_ || stepBudget_ != 0) break;
+        for (MachineObserver* o : std::vector(observers_)) o->standing(*this);
+        if (!paused_ || stepBudget_ != 0) break;  // a watcher let it run
         if (onHold) {
             onHold(*this);
         } else {
@@ -78,9 +73,9 @@ void Machine::holdWhilePaused() {
             if (!front_->realTime()) break;  // headless: nobody could resume it
         }
     }
-    if (holding && gif_) {
+    if (holding) {
         const auto held = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - heldFrom);
-        recordingHeld_ += std::max<std::int64_t>(held.count(), GifRecorder::minimumDelay * 10'000'000);
+        for (MachineObserver* o : observers_) o->holdEnded(*this, held);
     }
     machineBase_ = clock_.now();
     realBase_ = std::chrono::steady_clock::now();

@@ -19,14 +19,18 @@ std::vector<StepRow> rowsOf(const std::vector<std::string>& words) {
     EXPECT_TRUE(parseFigure(words, f, error)) << error;
     Machine& m = testing::freshMachine();
     m.setMode(VideoMode::Mode13h);
-    StepRows rows(f);
-    m.watchWrites([&](const WriteState& w) { rows.add(w); });
+    struct Rows : MachineObserver {
+        explicit Rows(const Figure& f) : rows(f) {}
+        void wrote(Machine&, const WriteState& w, std::int64_t) override { rows.add(w); }
+        StepRows rows;
+    } watcher(f);
+    m.watch(watcher, true);
     if (f.routine->shape == Shape::Line)
         f.routine->line(f.xa, f.ya, f.xb, f.yb, f.colour);
     else
         f.routine->circle(f.xa, f.ya, f.r, f.colour);
-    m.watchWrites(nullptr);
-    return rows.rows();
+    m.unwatch(watcher);
+    return watcher.rows.rows();
 }
 
 using P = std::optional<int>;
