@@ -1,6 +1,7 @@
 #include "playground/steps.hpp"
 
 #include <cstdlib>
+#include <string_view>
 
 namespace velmora::playground {
 
@@ -43,36 +44,41 @@ void StepRows::add(const WriteState& w) {
     const std::string innerName = inner ? inner->routine : "";
     const bool kitCircle = figure_.routine->shape == Shape::Circle && innerName == "_gMidPtCircle";
     const bool secondLine = innerName == "gLine1";
+    // Where the routine's call begins: the machine numbers the calls; a
+    // routine it cannot tell shows no step at its first pixel (or i = 0).
+    const auto i = number(w, "i");
+    const bool numbered = inner && inner->call != 0;
+    const bool first = numbered ? inner->firstWrite : i ? *i == 0 : !w.variable("step");
     if (kitCircle) {
-        // Eight images a step, in _gPlotPoints1's order.
+        // Eight images a step, in _gPlotPoints1's order; x and y name the
+        // octant point (the image's own point is the pixel).
         const int k = inCall_++;
-        if (k == 0) call_ = 1;
-        const int x = number(w, "x").value_or(0), y = number(w, "y").value_or(0);
+        const int x = number(w, "octant x").value_or(0), y = number(w, "octant y").value_or(0);
         const int xc = figure_.xa, yc = figure_.ya;
         const int px[8] = {xc + x, xc + x, xc - x, xc - x, xc + y, xc + y, xc - y, xc - y};
         const int py[8] = {yc + y, yc - y, yc + y, yc - y, yc + x, yc - x, yc + x, yc - x};
-        row.mirror = k % 8 + 1;
-        row.x = px[k % 8];
-        row.y = py[k % 8];
+        row.mirror = number(w, "mirror").value_or(k % 8 + 1);
+        row.x = px[(row.mirror - 1) & 7];
+        row.y = py[(row.mirror - 1) & 7];
         row.octantX = x;
         row.octantY = y;
         if (row.mirror == 1) {
             lastStepP_ = stepP_;
-            // The first octant point shows no p; the loop starts from 1 - r.
             stepP_ = k == 0 ? number(w, "p").value_or(1 - figure_.r) : number(w, "p");
-            stepWord_ = k == 0 ? "" : rows_[rows_.size() - 8].octantY == y ? "E" : "SE";
+            const Watched* step = w.variable("step");
+            stepWord_ = k == 0                  ? ""
+                        : step && step->word    ? (std::string_view(step->word) == "diagonal" ? "SE" : "E")
+                        : rows_[rows_.size() - 8].octantY == y ? "E"
+                                                               : "SE";
         }
         row.call = 1;
         row.p = stepP_;
-        row.pIn = lastStepP_;
+        row.pIn = k < 8 ? std::nullopt : number(w, "p_in") ? number(w, "p_in") : lastStepP_;
         row.step = stepWord_;
     } else {
         const char* xs = secondLine ? "a" : "x";
         const char* ys = secondLine ? "b" : "y";
         const char* decision = secondLine ? "s" : figure_.routine->decision;
-        // A new call begins where the routine shows no step yet (its first pixel).
-        const auto i = number(w, "i");
-        const bool first = i ? *i == 0 : !w.variable("step");
         if (first || call_ == 0) {
             ++call_;
             stepP_.reset();
@@ -82,7 +88,7 @@ void StepRows::add(const WriteState& w) {
         row.x = sx ? *sx : at ? at->first : w.offset % 320;
         row.y = sy ? *sy : at ? at->second : w.offset / 320;
         row.call = call_;
-        row.pIn = first ? std::nullopt : stepP_;
+        row.pIn = first ? std::nullopt : number(w, "p_in") ? number(w, "p_in") : stepP_;
         row.p = number(w, decision);
         if (!first && !rows_.empty() && rows_.back().call == call_)
             row.step = compass(row.x - rows_.back().x, row.y - rows_.back().y);
