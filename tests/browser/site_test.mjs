@@ -107,13 +107,19 @@ describe('input from the page', () => {
     const page = await browser.newPage();
     await page.setViewport({ width: 800, height: 700, hasTouch: true, isMobile: true });
     await page.goto(`${origin}/playground.html`);
-    await page.waitForFunction(() => window.velmoraStats.firstFrameMs !== null);
-    const box = await (await page.$('#screen')).boundingBox();
+    // The first line stands paused at its first write.
+    await page.waitForFunction(() => window.velmoraStats.status.startsWith('PAUSED'));
     // The first line's grid: 14 pixels a cell from (19, 8), its top at y = 8.
-    const at = (x, y) => [box.x + (box.width * ((x - 19) * 14 + 7.5)) / 320,
-                          box.y + (box.height * (8 + (y - 8) * 14 + 7.5)) / 200];
-    await page.touchscreen.tap(...at(22, 12));
-    await page.touchscreen.tap(...at(27, 19));
+    // The screen is looked for at each tap: once it has focus the page says
+    // so above it, and it moves.
+    const tap = async (x, y) => {
+      const box = await (await page.$('#screen')).boundingBox();
+      await page.touchscreen.tap(box.x + (box.width * ((x - 19) * 14 + 7.5)) / 320,
+                                 box.y + (box.height * (8 + (y - 8) * 14 + 7.5)) / 200);
+      await new Promise((r) => setTimeout(r, 300));
+    };
+    await tap(22, 12);
+    await tap(27, 19);
     // The new line opens paused at its first write; Resume (F5) runs it to its end.
     await page.waitForFunction(() => window.velmoraStats.status.startsWith('PAUSED'));
     await page.tap('[data-aid="pause"]');
