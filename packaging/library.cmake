@@ -15,6 +15,17 @@ install(FILES ${PROJECT_SOURCE_DIR}/platform/include/velmora/seam.hpp ${PROJECT_
 install(TARGETS velmora_kit velmora_platform velmora_fonts EXPORT VelmoraTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(EXPORT VelmoraTargets NAMESPACE velmora:: DESTINATION ${VELMORA_INSTALL_CMAKE})
+# A stripped install (the package) keeps the libraries' symbols and drops
+# their debugging information, as Debian's static libraries are.
+if(NOT APPLE)
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP AND NOT \"${CMAKE_STRIP}\" STREQUAL \"\")
+      foreach(f $<TARGET_FILE_NAME:velmora_platform> $<TARGET_FILE_NAME:velmora_fonts>)
+        execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-debug --remove-section=.comment --remove-section=.note --enable-deterministic-archives
+          \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/\${f}\")
+      endforeach()
+    endif()")
+endif()
 
 # The static library brings its link dependencies along: only those this
 # build used are looked for.

@@ -15,7 +15,7 @@ apt_test=(libgtest-dev googletest libbenchmark-dev      # the tests, the benchma
   xvfb xdotool x11-apps imagemagick libx11-dev libxfixes-dev  # the window test
   tmux                                                 # the terminal test
   clang libclang-rt-dev                                # the fuzzers (libFuzzer)
-  dpkg-dev)                                            # the package test
+  dpkg-dev lintian desktop-file-utils)                 # the package test
 dnf_run=(cmake gcc-c++ make pkgconf-pkg-config python3 SDL2-devel libpng-devel giflib-devel)
 dnf_test=(gtest-devel google-benchmark-devel xorg-x11-server-Xvfb xdotool xorg-x11-apps ImageMagick
   libX11-devel libXfixes-devel tmux clang compiler-rt dpkg-dev)

@@ -143,15 +143,20 @@ void CellPainter::setColours(std::uint32_t fg, std::uint32_t bg, std::string& ou
     char buf[40];
     char* p = buf;
     *p++ = '\x1b', *p++ = '[';
-    if (f) {
-        for (char c : {'3', '8', ';', '2', ';'}) *p++ = c;
-        p = putRgb(p, fg);
-    }
+    // "38;2;r;g;b" for 24-bit colour, "38;5;i" for a palette entry (48 the background).
+    auto put = [&](char which, std::uint32_t c) {
+        *p++ = which;
+        for (char ch : {'8', ';', c & indexedFlag ? '5' : '2', ';'}) *p++ = ch;
+        if (c & indexedFlag) {
+            const unsigned v = c & 0xFF;
+            for (unsigned i = 0; i < decimal.length[v]; ++i) *p++ = decimal.text[v][i];
+        } else {
+            p = putRgb(p, c);
+        }
+    };
+    if (f) put('3', fg);
     if (f && b) *p++ = ';';
-    if (b) {
-        for (char c : {'4', '8', ';', '2', ';'}) *p++ = c;
-        p = putRgb(p, bg);
-    }
+    if (b) put('4', bg);
     *p++ = 'm';
     out.append(buf, std::size_t(p - buf));
     fg_ = fg, bg_ = bg;

@@ -125,6 +125,21 @@ std::size_t InputDecoder::one(std::string_view s, bool final, std::vector<InputE
 
 std::size_t InputDecoder::escape(std::string_view s, std::vector<InputEvent>& out) {
     if (s.size() < 2) return 0;
+    if (s[1] == ']') {
+        // A terminal's late answer to the palette question: OSC and a
+        // number, up to BEL or ESC \. Nothing a key sends (Alt-] is ESC ]
+        // alone, or with another key after it).
+        if (s.size() < 3) return 0;
+        if (within(std::uint8_t(s[2]), '0', '9')) {
+            const std::size_t end = std::min(s.size(), longest);
+            for (std::size_t i = 3; i < end; ++i) {
+                if (s[i] == '\x07') return i + 1;
+                if (s[i] == '\x1b' && i + 1 < s.size() && s[i + 1] == '\\') return i + 2;
+            }
+            if (s.size() >= longest) return longest;
+            return 0;
+        }
+    }
     const bool csi = s[1] == '[';
     if (!csi && s[1] != 'O') {
         // ESC and then another key (Alt with it, or Esc typed fast): Esc, and

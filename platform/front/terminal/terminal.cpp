@@ -6,7 +6,13 @@
 // Shows: the whole display in the alternate screen. Text mode as coloured
 // characters (CP437 as Unicode), the machine's cursor at its cell; the
 // graphics modes as half-block pixels in 24-bit colour, 4:3, as large as the
-// terminal allows, redrawn on resize. Each frame sends only the cells that
+// terminal allows, redrawn on resize. Where the terminal takes palette
+// entries (OSC 4: tmux, xterm, the VTE terminals, kitty, foot, WezTerm;
+// asked at the start, palette_probe), the 320x200 mode's cells name colour
+// indices and the colour registers are set as the terminal's palette
+// (terminal_palette), so that a palette animation sends the entries that
+// changed rather than every cell; the terminal's own palette comes back
+// (OSC 104) wherever the terminal is given back. Each frame sends only the cells that
 // changed (cell_painter), and nothing at all while the picture stands still,
 // so a program waiting at a key costs next to no CPU. A terminal slower than
 // the frames never holds the machine back: frames go out while it runs on,
@@ -43,9 +49,11 @@
 #include "cell_painter.hpp"
 #include "host_terminal.hpp"
 #include "input_decoder.hpp"
+#include "palette_probe.hpp"
 #include "picture.hpp"
 #include "deliver.hpp"
 #include "overlay.hpp"
+#include "terminal_palette.hpp"
 #include "terminal_writer.hpp"
 #include "velmora/front/front_ends.hpp"
 #include "velmora/pc/machine.hpp"
@@ -70,6 +78,7 @@ public:
 
     void open(Machine&) override {
         takeTerminal();
+        paletteEntries_ = terminalTakesPalette(typedMeanwhile_);
         terminalSize(cols_, rows_);
         painter_.reset(cols_, rows_);
         writer_.openTerminal();
@@ -86,6 +95,7 @@ public:
             writer_.drop();
             terminalSize(cols_, rows_);
             painter_.reset(cols_, rows_);
+            palette_.forget();
             present_.forgetPicture();
         }
         // While the terminal still takes the last frame, this one is dropped
@@ -103,10 +113,16 @@ public:
         status_ = std::move(status);
         overlay_ = std::move(overlay);
         const Layout layout = layoutFor(m.mode(), cols_, rows_);
-        picture_.draw(m, layout, cells_, cursor_);
+        picture_.draw(m, layout, cells_, cursor_, paletteEntries_);
         drawOverlay(cells_, cols_, rows_, overlay_, status_, cursor_);
         out_.clear();
         painter_.paint(cells_, cursor_, out_);
+        if (paletteEntries_ && m.mode() == VideoMode::Mode13h) {
+            // The colour registers that changed, shown together with the cells.
+            entries_.clear();
+            palette_.update(m.registers().all(), entries_);
+            if (!entries_.empty()) out_ = "\x1b[?2026h" + entries_ + out_ + "\x1b[?2026l";
+        }
         if (out_.empty()) return;
         writer_.send(out_);
         PacingReport::get().frameDrawn(out_.size());
@@ -119,6 +135,13 @@ public:
         const auto now = Clock::now();
         if (now - lastLook_ < pumpInterval) return;
         lastLook_ = now;
+        if (!typedMeanwhile_.empty()) {
+            // Typed while the terminal was asked about its palette.
+            events_.clear();
+            decoder_.feed(typedMeanwhile_, events_);
+            typedMeanwhile_.clear();
+            apply(m);
+        }
         pollfd in{0, POLLIN, 0};
         while (!inputGone_ && ::poll(&in, 1, 0) > 0) readInput(m);
         escapeExpired(m);
@@ -203,6 +226,7 @@ private:
             // the rest of a frame still going out would be drawn at random.
             writer_.drop();
             painter_.reset(cols_, rows_);
+            palette_.forget();
             present_.forgetPicture();
         }
     }
@@ -210,6 +234,10 @@ private:
     int cols_ = 80, rows_ = 25;
     bool resizeSeen_ = false;
     CellPainter painter_;
+    bool paletteEntries_ = false;  // the terminal takes the colour registers as palette entries
+    TerminalPalette palette_;
+    std::string entries_;          // the entries a frame sets
+    std::string typedMeanwhile_;   // keys that came with the palette's answer
     Picture picture_;
     std::vector<TermCell> cells_;
     CursorPlace cursor_;
