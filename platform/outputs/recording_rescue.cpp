@@ -10,7 +10,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "velmora/host/ending_signals.hpp"
+#include "velmora/outputs/write_all.hpp"
 
 namespace velmora {
 
@@ -21,21 +21,7 @@ std::atomic<off_t> committedBytes{0};
 std::atomic<int> committedFrames{0};
 char rescuePath[4096];
 char scratchPath[4096];
-std::atomic<void (*)()> hostRestore{nullptr};
-
-struct sigaction previous[std::size(endingSignals)];
-bool installed[std::size(endingSignals)];
-bool handlersInstalled = false;
-
-void say(const char* s) {
-    std::size_t n = std::strlen(s);
-    while (n > 0) {
-        const ssize_t w = ::write(2, s, n);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return;
-        s += w, n -= std::size_t(w);
-    }
-}
+void say(const char* s) { writeAll(2, s); }
 
 void sayNumber(int n) {
     char digits[16];
@@ -46,11 +32,12 @@ void sayNumber(int n) {
     say(digits + i);
 }
 
-void finishNow() {
+}  // namespace
+
+void closeRecordingNow() {
     const int fd = rescueFd.exchange(-1);
     if (fd < 0) return;
     if (scratchPath[0]) ::unlink(scratchPath);
-    if (void (*restore)() = hostRestore.load()) restore();
     // Only a plain file is cut back or removed; a pipe or a device stays.
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return;
@@ -80,64 +67,27 @@ void finishNow() {
     say(" was recorded; the file was removed\n");
 }
 
-void onEndingSignal(int sig) {
-    const int e = errno;
-    // Another ending signal (Ctrl-C twice, or one passed on by a parent)
-    // waits until the file is closed: the host's restore has put the
-    // default actions back, which would end the process mid-trailer.
-    sigset_t ending, before;
-    sigemptyset(&ending);
-    for (int s : endingSignals) sigaddset(&ending, s);
-    ::sigprocmask(SIG_BLOCK, &ending, &before);
-    finishNow();
-    ::sigprocmask(SIG_SETMASK, &before, nullptr);
-    // Then what would have happened without us: the handler that was there
-    // before (the terminal's), or the default action.
-    for (std::size_t i = 0; i < std::size(endingSignals); ++i)
-        if (endingSignals[i] == sig && installed[i]) ::sigaction(sig, &previous[i], nullptr);
-    ::raise(sig);
-    errno = e;
-}
+namespace {
 
-// The ending signals wait while the rescue's state is changed by more than
-// one store.
-class EndingSignalsHeld {
+// Signals wait while the rescue's state is changed by more than one store.
+class SignalsHeld {
 public:
-    EndingSignalsHeld() {
-        sigset_t ending;
-        sigemptyset(&ending);
-        for (int sig : endingSignals) sigaddset(&ending, sig);
-        ::sigprocmask(SIG_BLOCK, &ending, &before_);
+    SignalsHeld() {
+        sigset_t all;
+        sigfillset(&all);
+        ::sigprocmask(SIG_BLOCK, &all, &before_);
     }
-    ~EndingSignalsHeld() {
+    ~SignalsHeld() {
         const int e = errno;
         ::sigprocmask(SIG_SETMASK, &before_, nullptr);
         errno = e;
     }
-    EndingSignalsHeld(const EndingSignalsHeld&) = delete;
-    EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
 
 private:
     sigset_t before_;
 };
-
-// Installed once, at the first recording, and kept: removing them later
-// would also remove whatever was installed over them since.
-void installHandlers() {
-    if (handlersInstalled) return;
-    handlersInstalled = true;
-    for (std::size_t i = 0; i < std::size(endingSignals); ++i) {
-        struct sigaction now{};
-        installed[i] = false;
-        if (::sigaction(endingSignals[i], nullptr, &now) != 0) continue;
-        if (!(now.sa_flags & SA_SIGINFO) && now.sa_handler == SIG_IGN) continue;  // ignored stays ignored
-        struct sigaction ours{};
-        ours.sa_handler = onEndingSignal;
-        sigemptyset(&ours.sa_mask);
-        ours.sa_flags = SA_NODEFER;
-        if (::sigaction(endingSignals[i], &ours, &previous[i]) == 0) installed[i] = true;
-    }
-}
 
 }  // namespace
 
@@ -147,7 +97,6 @@ void armRecordingRescue(int fd, const char* path) {
     scratchPath[0] = 0;
     committedBytes = 0;
     committedFrames = 0;
-    installHandlers();
     rescueFd = fd;
 }
 
@@ -158,16 +107,14 @@ void commitRecording(off_t offset, int frames) {
 
 void disarmRecordingRescue() { rescueFd = -1; }
 
-void setHostRestore(void (*restore)()) { hostRestore = restore; }
-
 void setRecordingScratch(const char* scratch) {
-    const EndingSignalsHeld held;
+    const SignalsHeld held;
     std::strncpy(scratchPath, scratch ? scratch : "", sizeof scratchPath - 1);
     scratchPath[sizeof scratchPath - 1] = 0;
 }
 
 bool replaceRecording(int fd, off_t offset, int frames) {
-    const EndingSignalsHeld held;
+    const SignalsHeld held;
     if (!scratchPath[0] || ::rename(scratchPath, rescuePath) != 0) return false;
     scratchPath[0] = 0;
     committedBytes = offset;

@@ -12,16 +12,6 @@ namespace velmora {
 
 namespace {
 
-// The variables of the kit's routines, in the order of their columns.
-constexpr std::array<std::string_view, 16> variableColumns = {
-    "x", "y", "p", "step",            // _gLineBres, _gMidPtCircle
-    "i", "a", "b", "s",               // gLine1, surfaceV1, _gFanStep
-    "deg",                            // _gCircle1
-    "i1", "off", "col", "f",          // the cone-filtered fans
-    "y1", "y2",                       // _gSurface
-    "q",                              // the goblet of the shading and reflections
-};
-
 void putField(std::string& line, std::string_view text) {
     if (text.find_first_of(",\"\n") == std::string_view::npos) {
         line += text;
@@ -48,17 +38,18 @@ std::unique_ptr<StepTable> StepTable::open(const std::string& path, std::string*
         return nullptr;
     }
     std::string header = "write,routine,within,pixel x,pixel y,index";
-    for (std::string_view name : variableColumns) {
+    for (std::string_view name : stepColumnNames()) {
         header += ',';
         header += name;
     }
     header += ",vars\n";
     std::fputs(header.c_str(), f);
-    return std::unique_ptr<StepTable>(new StepTable(f, path, fromNs, toNs));
+    return std::unique_ptr<StepTable>(new StepTable(f, path, fromNs, toNs, stepColumnNames()));
 }
 
-StepTable::StepTable(std::FILE* file, std::string path, std::int64_t fromNs, std::int64_t toNs)
-    : file_(file), path_(std::move(path)), from_(fromNs), to_(toNs) {
+StepTable::StepTable(std::FILE* file, std::string path, std::int64_t fromNs, std::int64_t toNs,
+                     std::vector<std::string_view> columns)
+    : file_(file), path_(std::move(path)), from_(fromNs), to_(toNs), columns_(std::move(columns)) {
     static_cast<void>(std::setvbuf(file_, nullptr, _IOFBF, 1 << 16));
 }
 
@@ -66,14 +57,14 @@ StepTable::~StepTable() { close(); }
 
 void StepTable::row(const WriteState& w, std::int64_t atNs) {
     if (!file_ || atNs < from_ || atNs >= to_) return;
-    std::array<std::string, variableColumns.size()> columns;
-    std::array<bool, variableColumns.size()> filled{};
+    std::vector<std::string> columns(columns_.size());
+    std::vector<bool> filled(columns_.size());
     std::string extra, within;
     for (auto f = w.routines.rbegin(); f != w.routines.rend(); ++f) {
         for (const Watched& v : f->vars) {
             std::size_t c = 0;
-            while (c < variableColumns.size() && variableColumns[c] != v.name) ++c;
-            if (c < variableColumns.size() && !filled[c]) {
+            while (c < columns_.size() && columns_[c] != v.name) ++c;
+            if (c < columns_.size() && !filled[c]) {
                 filled[c] = true;
                 columns[c] = formatWatched(v);
             } else {

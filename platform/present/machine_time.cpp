@@ -137,6 +137,7 @@ public:
 
     const char* name() const override { return display_->name(); }
     bool realTime() const override { return false; }
+    SignalSafeRestore restoreOnSignal() const override { return display_->restoreOnSignal(); }
     void open(Machine& m) override { display_->open(m); }
     bool showsAtOpen() const override { return display_->showsAtOpen(); }
     void present(Machine& m) override { display_->present(m); }
