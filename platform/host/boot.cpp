@@ -95,6 +95,12 @@ void sayStepTableStopped(const std::string& path, std::uint64_t rows, bool writt
                      rows == 1 ? "" : "s", oneLine(path).c_str());
 }
 
+void sayCallTableStopped(const std::string& path, std::uint64_t rows, bool written) {
+    if (written)
+        std::fprintf(stderr, "velmora: %llu row%s in the calls table %s\n", (unsigned long long)rows,
+                     rows == 1 ? "" : "s", oneLine(path).c_str());
+}
+
 // The moment the program started (near enough: before main), for the
 // start-up figures that VELMORA_TIMING reports.
 const auto processStarted = std::chrono::steady_clock::now();
@@ -147,7 +153,7 @@ std::unique_ptr<Machine> makeMachineForRun() {
     if (!readSettings(browserBuilt() ? SettingLookup(pageSetting) : SettingLookup(env), settings, error)) refuse(error);
     if (settings.shotsDirMade) madeShotsFolder = settings.shotsDir;
     // Every message about a file names it whole.
-    for (std::string* path : {&settings.snapshotDir, &settings.recordPath, &settings.tracePath})
+    for (std::string* path : {&settings.snapshotDir, &settings.recordPath, &settings.tracePath, &settings.callsPath})
         if (!path->empty()) *path = wholePath(path->c_str());
     Machine::Options options;
     options.speed = settings.speed;
@@ -158,6 +164,14 @@ std::unique_ptr<Machine> makeMachineForRun() {
     if (!settings.tracePath.empty()) {
         stepTable = StepTable::open(settings.tracePath, &error, settings.traceFrom, settings.traceTo);
         if (!stepTable) refuse(error);
+    }
+    std::unique_ptr<CallTable> callTable;
+    if (!settings.callsPath.empty()) {
+        callTable = CallTable::open(settings.callsPath, &error);
+        if (!callTable) {
+            stepTable.reset();
+            refuse(error);
+        }
     }
     auto front = chooseFrontEnd(settings);
     // Made only now, when nothing more can refuse the run before it starts.
@@ -187,9 +201,14 @@ std::unique_ptr<Machine> makeMachineForRun() {
     outputs.takeSnapshotsIn(settings.snapshotDir);
     outputs.onRecordingStopped = sayRecordingStopped;
     outputs.onStepTableStopped = sayStepTableStopped;
+    outputs.onCallTableStopped = sayCallTableStopped;
     if (stepTable) {
         std::fprintf(stderr, "velmora: writing the step table to %s\n", oneLine(stepTable->path()).c_str());
         outputs.attachStepTable(std::move(stepTable));
+    }
+    if (callTable) {
+        std::fprintf(stderr, "velmora: writing the calls table to %s\n", oneLine(callTable->path()).c_str());
+        outputs.attachCallTable(std::move(callTable));
     }
     if (settings.input) m.playScript(std::move(*settings.input));
     if (settings.timing) {
