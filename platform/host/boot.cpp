@@ -158,6 +158,7 @@ std::unique_ptr<Machine> makeMachineForRun() {
     Machine::Options options;
     options.speed = settings.speed;
     options.shotsDir = settings.shotsDir;
+    options.nativeShots = settings.nativeShots;
     // Opened before the front end, so that a path that cannot be written is
     // refused while the screen is still as it was.
     std::unique_ptr<StepTable> stepTable;

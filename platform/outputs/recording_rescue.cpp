@@ -10,6 +10,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "velmora/outputs/signals_held.hpp"
 #include "velmora/outputs/write_all.hpp"
 
 namespace velmora {
@@ -66,30 +67,6 @@ void closeRecordingNow() {
     say(rescuePath);
     say(" was recorded; the file was removed\n");
 }
-
-namespace {
-
-// Signals wait while the rescue's state is changed by more than one store.
-class SignalsHeld {
-public:
-    SignalsHeld() {
-        sigset_t all;
-        sigfillset(&all);
-        ::sigprocmask(SIG_BLOCK, &all, &before_);
-    }
-    ~SignalsHeld() {
-        const int e = errno;
-        ::sigprocmask(SIG_SETMASK, &before_, nullptr);
-        errno = e;
-    }
-    SignalsHeld(const SignalsHeld&) = delete;
-    SignalsHeld& operator=(const SignalsHeld&) = delete;
-
-private:
-    sigset_t before_;
-};
-
-}  // namespace
 
 void armRecordingRescue(int fd, const char* path) {
     std::strncpy(rescuePath, path, sizeof rescuePath - 1);
