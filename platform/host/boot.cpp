@@ -9,6 +9,7 @@
 #include "velmora/front/front_ends.hpp"
 #include "velmora/outputs/lost_output.hpp"
 #include "velmora/pc/machine.hpp"
+#include "velmora/outputs/gif_recorder.hpp"
 #include "velmora/outputs/step_table.hpp"
 #include "velmora/present/pacing_report.hpp"
 #include "velmora/pc/terminal_text.hpp"
@@ -74,6 +75,12 @@ std::unique_ptr<FrontEnd> chooseFrontEnd(Settings& s) {
     return headless(s);
 }
 
+// The reason in "cannot write PATH: REASON".
+std::string afterPath(const std::string& error, const std::string& path) {
+    const std::string lead = "cannot write " + path + ": ";
+    return error.rfind(lead, 0) == 0 ? error.substr(lead.size()) : error;
+}
+
 // A recording that could not be written is said with the other lost output,
 // once the display is given back (lost_output).
 void sayRecordingStopped(const std::string& path, int frames, bool written) {
@@ -126,19 +133,28 @@ Machine& Machine::current() {
     options.speed = settings.speed;
     options.snapshotDir = settings.snapshotDir;
     options.shotsDir = settings.shotsDir;
-    // Opened before the front end, so that a path that cannot be written is
-    // refused while the screen is still as it was.
+    // Every setting has been checked. Then the front end, and only then the
+    // outputs: a run refused before it starts leaves every file and folder
+    // as it was (a plain file is written beside its name and takes it only
+    // when whole; a FIFO with no reader is refused at once).
+    auto front = chooseFrontEnd(settings);
     std::unique_ptr<StepTable> stepTable;
+    std::unique_ptr<GifRecorder> recording;
+    auto refuseWithOutputs = [&](const std::string& why) {
+        if (stepTable) stepTable->abandon();
+        recording.reset();
+        front.reset();
+        refuse(why);
+    };
     if (!settings.tracePath.empty()) {
         stepTable = StepTable::open(settings.tracePath, &error, settings.traceFrom, settings.traceTo);
-        if (!stepTable) refuse(error);
+        if (!stepTable) refuseWithOutputs(error);
     }
-    auto front = chooseFrontEnd(settings);
-    // Made only now, when nothing more can refuse the run before it starts.
-    if (!settings.snapshotDir.empty() && !makeSnapshotFolder(settings.snapshotDir, error)) {
-        front.reset();
-        refuse(error);
+    if (!settings.recordPath.empty()) {
+        recording = GifRecorder::open(settings.recordPath, &error);
+        if (!recording) refuseWithOutputs("cannot record to " + settings.recordPath + ": " + afterPath(error, settings.recordPath));
     }
+    if (!settings.snapshotDir.empty() && !makeSnapshotFolder(settings.snapshotDir, error)) refuseWithOutputs(error);
     install(std::make_unique<Machine>(std::move(front), std::move(options)));
     making = false;
     madeShotsFolder.clear();
@@ -150,11 +166,8 @@ Machine& Machine::current() {
     }
     if (currentMachine->front().showsAtOpen()) currentMachine->passed(Milestone::FirstFrame);
     currentMachine->onRecordingStopped = sayRecordingStopped;
-    if (!settings.recordPath.empty()) {
-        if (!currentMachine->startRecording(settings.recordPath, &error, settings.recordFrom, settings.recordTo)) {
-            currentMachine->shutdown();  // the terminal as it was, before the word
-            refuse(error);
-        }
+    if (recording) {
+        currentMachine->attachRecording(std::move(recording), settings.recordFrom, settings.recordTo);
         std::fprintf(stderr, "velmora: recording the screen to %s\n", oneLine(settings.recordPath).c_str());
     }
     return *currentMachine;

@@ -257,6 +257,16 @@ void Machine::setSpeed(std::uint32_t speed) {
 
 void Machine::advanceTo(RetraceClock::Nanos t) {
     const bool real = front_->realTime();
+    if (!real && !paused_ && !gif_ && frames_ > 0) {
+        // Off the wall clock, a long wait (a script's wait of a day) costs
+        // nothing: the frames in between, which nobody sees and no input
+        // reaches, are counted, not run; the last two run as ever.
+        const std::int64_t from = clock_.frameAt(clock_.now()), to = clock_.frameAt(t);
+        if (to - from > 3) {
+            frames_ += std::uint64_t(to - from - 3);
+            clock_.setNow(clock_.frameStart(to - 2) - 1);
+        }
+    }
     while (true) {
         RetraceClock::Nanos next = clock_.nextFrameStart(clock_.now());
         RetraceClock::Nanos stop = next <= t ? next : t;
@@ -387,13 +397,22 @@ void Machine::endOfInput() {
     std::exit(0);
 }
 
-bool Machine::startRecording(const std::string& path, std::string* error, std::int64_t fromNs, std::int64_t toNs) {
+bool Machine::startRecording(const std::string& path, std::string* error, std::int64_t fromNs, std::int64_t toNs,
+                             bool takenForUs) {
     stopRecording();
     recordFrom_ = fromNs;
     recordTo_ = toNs;
     recordingHeld_ = 0;
-    gif_ = GifRecorder::open(path, error);
+    gif_ = GifRecorder::open(path, error, takenForUs);
     return gif_ != nullptr;
+}
+
+void Machine::attachRecording(std::unique_ptr<GifRecorder> recording, std::int64_t fromNs, std::int64_t toNs) {
+    stopRecording();
+    recordFrom_ = fromNs;
+    recordTo_ = toNs;
+    recordingHeld_ = 0;
+    gif_ = std::move(recording);
 }
 
 int Machine::stopRecording() {
@@ -431,7 +450,7 @@ void Machine::stopStepTable() {
                      stepTable_->rows() == 1 ? "" : "s",
                      oneLine(stepTable_->path()).c_str());
     else
-        noteLostOutput("step table", "cannot write the step table " + stepTable_->path() + " (disk full?)", true);
+        noteLostOutput("step table", stepTable_->error(), true);
     stepTable_.reset();
     updateMeterLimit();
 }

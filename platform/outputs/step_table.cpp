@@ -1,6 +1,3 @@
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "velmora/outputs/step_table.hpp"
 
 #include <array>
@@ -39,28 +36,20 @@ void putField(std::string& line, std::string_view text) {
 
 std::unique_ptr<StepTable> StepTable::open(const std::string& path, std::string* error, std::int64_t fromNs,
                                            std::int64_t toNs) {
-    // Never through a symbolic link, like the recording.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-    std::FILE* f = fd < 0 ? nullptr : ::fdopen(fd, "w");
-    if (!f) {
-        if (fd >= 0) ::close(fd);
-        if (error) *error = "cannot write the step table " + path + ": " + std::strerror(errno);
-        return nullptr;
-    }
     std::string header = "write,routine,within,pixel x,pixel y,index";
     for (std::string_view name : variableColumns) {
         header += ',';
         header += name;
     }
     header += ",vars\n";
-    std::fputs(header.c_str(), f);
-    return std::unique_ptr<StepTable>(new StepTable(f, path, fromNs, toNs));
+    // Whole rows only, however the run ends (row_file.hpp).
+    auto f = RowFile::open(path, "the step table ", header, error);
+    if (!f) return nullptr;
+    return std::unique_ptr<StepTable>(new StepTable(std::move(f), path, fromNs, toNs));
 }
 
-StepTable::StepTable(std::FILE* file, std::string path, std::int64_t fromNs, std::int64_t toNs)
-    : file_(file), path_(std::move(path)), from_(fromNs), to_(toNs) {
-    static_cast<void>(std::setvbuf(file_, nullptr, _IOFBF, 1 << 16));
-}
+StepTable::StepTable(std::unique_ptr<RowFile> file, std::string path, std::int64_t fromNs, std::int64_t toNs)
+    : file_(std::move(file)), path_(std::move(path)), from_(fromNs), to_(toNs) {}
 
 StepTable::~StepTable() { close(); }
 
@@ -95,15 +84,20 @@ void StepTable::row(const WriteState& w, std::int64_t atNs) {
     line += ',';
     putField(line, extra);
     line += '\n';
-    std::fwrite(line.data(), 1, line.size(), file_);
+    file_->put(line);
     ++rows_;
+}
+
+void StepTable::abandon() {
+    if (file_) file_->abandon();
+    file_.reset();
 }
 
 bool StepTable::close() {
     if (!file_) return true;
-    bool ok = !std::ferror(file_);
-    ok = std::fclose(file_) == 0 && ok;
-    file_ = nullptr;
+    const bool ok = file_->close();
+    if (!ok) error_ = file_->error();
+    file_.reset();
     return ok;
 }
 

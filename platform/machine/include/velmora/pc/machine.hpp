@@ -208,11 +208,14 @@ public:
     void setWriteLog(WriteLog* log);
     // The screen as an animated GIF from now on. With a span, only the
     // frames from `fromNs` to `toNs` of machine time.
+    // `takenForUs`: a name just made for it (takeFreeName), written in place.
     bool startRecording(const std::string& path, std::string* error = nullptr, std::int64_t fromNs = 0,
-                        std::int64_t toNs = INT64_MAX);
+                        std::int64_t toNs = INT64_MAX, bool takenForUs = false);
     // The frames written; 0 when none was shown (and no file was left); -1
     // when writing failed (the file is removed, and the loss said at the end).
     int stopRecording();
+    // A recording opened already (GifRecorder::open), from now on.
+    void attachRecording(std::unique_ptr<GifRecorder> recording, std::int64_t fromNs = 0, std::int64_t toNs = INT64_MAX);
     bool recording() const { return gif_ != nullptr; }
     // Told when a recording ends (by the span, stopRecording or the end of the run).
     std::function<void(const std::string& path, int frames, bool written)> onRecordingStopped;

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "velmora/outputs/row_file.hpp"
 #include "velmora/pc/routine_state.hpp"
 
 namespace velmora {
@@ -30,14 +31,17 @@ public:
     StepTable& operator=(const StepTable&) = delete;
 
     void row(const WriteState& write, std::int64_t atNs);
-    bool close();  // false if the rows could not all be written
+    bool close();  // false if the rows could not all be written (error() says why)
+    const std::string& error() const { return error_; }
+    // Dropped unwritten: whatever had its name before stays as it was.
+    void abandon();
     const std::string& path() const { return path_; }
     std::uint64_t rows() const { return rows_; }
 
 private:
-    StepTable(std::FILE* file, std::string path, std::int64_t fromNs, std::int64_t toNs);
-    std::FILE* file_;
-    std::string path_;
+    StepTable(std::unique_ptr<RowFile> file, std::string path, std::int64_t fromNs, std::int64_t toNs);
+    std::unique_ptr<RowFile> file_;
+    std::string path_, error_;
     std::int64_t from_, to_;
     std::uint64_t rows_ = 0;
 };
