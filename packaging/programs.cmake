@@ -21,10 +21,16 @@ if(TARGET examples)
   # Renamed on the way, so install(TARGETS) cannot strip them.
   set(_velmora_strip_list
     ${CMAKE_INSTALL_BINDIR}/velmora-examples ${CMAKE_INSTALL_BINDIR}/velmora-examples-green ${VELMORA_LESSONS_PROGRAM})
+  # The compiler's notes go too, as Debian strips them (not on macOS, whose
+  # strip knows no sections by name).
+  set(_velmora_strip_options)
+  if(NOT APPLE)
+    set(_velmora_strip_options --remove-section=.comment --remove-section=.note)
+  endif()
   install(CODE "
     if(CMAKE_INSTALL_DO_STRIP AND NOT \"${CMAKE_STRIP}\" STREQUAL \"\")
       foreach(f ${_velmora_strip_list})
-        execute_process(COMMAND \"${CMAKE_STRIP}\" \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${f}\")
+        execute_process(COMMAND \"${CMAKE_STRIP}\" ${_velmora_strip_options} \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${f}\")
       endforeach()
     endif()")
 
@@ -34,17 +40,15 @@ if(TARGET examples)
   foreach(program velmora-examples velmora-examples-green velmora-lessons)
     install(FILES desktop/${program}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
     install(FILES icons/${program}.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-    # Manual pages go compressed, as a Debian package has them.
-    configure_file(man/${program}.1.in ${CMAKE_CURRENT_BINARY_DIR}/man/${program}.1 @ONLY)
-    file(ARCHIVE_CREATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${program}.1.gz
-         PATHS ${CMAKE_CURRENT_BINARY_DIR}/man/${program}.1 FORMAT raw COMPRESSION GZip)
-    install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${program}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    velmora_manual_page(${program} 1)
   endforeach()
 endif()
 
 # The README with its pictures, at the paths its links name.
-install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/README.md
-              ${PROJECT_SOURCE_DIR}/platform/fonts/LICENSE-Terminus.txt
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The licences as they stand in the tree; the packages have them in their
+# copyright files instead.
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/platform/fonts/LICENSE-Terminus.txt
               ${PROJECT_SOURCE_DIR}/platform/fonts/hershey/ACKNOWLEDGEMENT.txt
-        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+        DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT licences)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/pictures DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)

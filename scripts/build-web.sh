@@ -34,6 +34,9 @@ for suspend in jspi asyncify; do
   done
 done
 cp "$page/velmora-page.js" "$page/velmora.css" "$page/index.html" "$site/"
+# The kit's reference, from the headers' comments, as velmora-kit(3) has it.
+version=$(sed -n 's/^project(velmora VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+python3 "$root/packaging/kit_reference.py" "$root" --version "$version" --html "$site/kit.html"
 declare -A titles=([examples]="Examples" [examples-green]="Examples (green)" [lessons]="Lessons")
 for p in "${programs[@]}"; do
   sed -e "s/@PROGRAM@/$p/g" -e "s/@TITLE@/${titles[$p]}/g" "$page/program.html" >"$site/$p.html"

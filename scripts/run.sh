@@ -18,6 +18,9 @@ options=()
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" >/dev/null
 cmake --build "$root/build" -j"$(nproc)" --target "$program" >/dev/null
 if [ "$program" = lessons ]; then
+  # The paths the user gives (VELMORA_INPUT, VELMORA_SNAPSHOTS, ...) are
+  # still taken from the folder run.sh was started in.
+  export VELMORA_LAUNCHED_FROM=${VELMORA_LAUNCHED_FROM:-$PWD}
   cd "$root/lessons/text"
 fi
 exec "$root/build/$dir/$program"

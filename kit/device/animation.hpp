@@ -24,6 +24,8 @@ inline void rotatePall() {
 
 }  // namespace detail
 
+// One step of palette animation: pall's entries 1..200 turn by one and all 256
+// go to the registers at the next retrace. Red, green, blue as they are.
 // The variants exchange channels only on the way to the registers; pall keeps
 // its order, so they can follow one another on the same palette.
 inline void PalPlay() {
@@ -33,6 +35,7 @@ inline void PalPlay() {
         _gPal(std::uint8_t(index), pall[3 * index], pall[3 * index + 1], pall[3 * index + 2]);
 }
 
+// PalPlay with red and green exchanged on the way to the registers.
 inline void PalPlayGRB() {
     detail::rotatePall();
     WaitRetrace();
@@ -40,6 +43,7 @@ inline void PalPlayGRB() {
         _gPal(std::uint8_t(index), pall[3 * index + 1], pall[3 * index], pall[3 * index + 2]);
 }
 
+// PalPlay with the channels sent as green, blue, red.
 inline void PalPlayGBR() {
     detail::rotatePall();
     WaitRetrace();
@@ -47,6 +51,7 @@ inline void PalPlayGBR() {
         _gPal(std::uint8_t(index), pall[3 * index + 1], pall[3 * index + 2], pall[3 * index]);
 }
 
+// PalPlay in grey: each register gets the entry's red in all three channels.
 inline void PalPlayGrey() {
     detail::rotatePall();
     WaitRetrace();
@@ -54,6 +59,8 @@ inline void PalPlayGrey() {
         _gPal(std::uint8_t(index), pall[3 * index], pall[3 * index], pall[3 * index]);
 }
 
+// Fades the screen up to the saved palette pall2 over 64 frames, one step a
+// frame for each component below its saved value.
 // 64 frames are enough for any component 0..63 to climb to its saved value;
 // one already above it is left alone.
 inline void _gFadeUp() {
@@ -70,6 +77,8 @@ inline void _gFadeUp() {
     }
 }
 
+// Fades the screen to black over 64 frames: every component of every register
+// one step down a frame.
 inline void _gFadeDown() {
     for (int frame = 0; frame < 64; ++frame) {
         WaitRetrace();
@@ -84,6 +93,7 @@ inline void _gFadeDown() {
     }
 }
 
+// Brightens the logo's colour registers 1..8 (green only) one step each.
 // The logo's eight greens, one step each, the dimmer registers stopping
 // lower and pausing longer. Red and blue are read into one throw-away
 // variable and written back as 0. This one reads before it waits.
@@ -100,6 +110,7 @@ inline void _gLogoFadeUp() {
     }
 }
 
+// Dims the logo's colour registers 1..8 (green only) two steps each.
 // This one waits before it reads. The floor 15 div i is at least 1, so a
 // step of 2 never goes below 0.
 inline void _gLogoFadeDown() {

@@ -17,6 +17,8 @@ using std::endl;
 // the keyboard from its first line on.
 inline const bool consoleBound = (bindConsole(), true);
 
+// What readNumber found: a number, something that is not one, or the end of
+// input.
 enum class NumberRead { Number, NotNumber, End };
 
 // Reads one integer written as in C (an optional sign; decimal, 0 and octal

@@ -13,8 +13,11 @@ namespace velmora {
 // The working palette (rotated by the animations) and the saved one; 256
 // entries of red, green, blue, 0..63 each.
 inline std::uint8_t pall[768];
+// The saved palette: GrabPallette fills it, RestorePallette and _gFadeUp bring
+// it back.
 inline std::uint8_t pall2[768];
 
+// Reads colour register col (0..255) into R, G, B (0..63 each); draws nothing.
 // Port 3C7h selects the register to read; three reads of 3C9h give its red,
 // green and blue. The stores go in that order, so a caller passing one
 // variable twice keeps the later value.
@@ -25,6 +28,8 @@ inline void _gGrabPal(std::uint8_t col, std::uint8_t& R, std::uint8_t& G, std::u
     B = inportb(0x3C9);
 }
 
+// Sets colour register col (0..255) to R, G, B (0..63 each): every pixel of
+// that index changes colour at once.
 // Port 3C8h selects the register to write; three writes of 3C9h fill it.
 inline void _gPal(std::uint8_t col, std::uint8_t R, std::uint8_t G, std::uint8_t B) {
     outportb(0x3C8, col);
@@ -33,6 +38,7 @@ inline void _gPal(std::uint8_t col, std::uint8_t R, std::uint8_t G, std::uint8_t
     outportb(0x3C9, B);
 }
 
+// Saves all 256 colour registers into pall2.
 // Each register is selected on its own rather than trusting the adapter's
 // advance after three reads.
 inline void GrabPallette() {
@@ -40,12 +46,14 @@ inline void GrabPallette() {
         _gGrabPal(std::uint8_t(index), pall2[3 * index], pall2[3 * index + 1], pall2[3 * index + 2]);
 }
 
+// Sets all 256 colour registers to black: the picture stays in memory, unseen.
 // Right after a retrace begins, so the screen goes black in one frame.
 inline void Blackout() {
     WaitRetrace();
     for (int index = 0; index < 256; ++index) _gPal(std::uint8_t(index), 0, 0, 0);
 }
 
+// Loads colour registers 0..254 from pall2, as GrabPallette saved them.
 // Register 255 is left as it is: the restore has always stopped at 254.
 inline void RestorePallette() {
     WaitRetrace();
@@ -53,6 +61,7 @@ inline void RestorePallette() {
         _gPal(std::uint8_t(index), pall2[3 * index], pall2[3 * index + 1], pall2[3 * index + 2]);
 }
 
+// The colour ramp that the demonstrations draw with.
 // a2 registers from a1 on, dimming from level 63 towards 1; register a1 is
 // the brightest. The level is 16-bit arithmetic: the product 63*i keeps its
 // low 16 bits and the division is unsigned. With WARM_RAMP the ramp runs from

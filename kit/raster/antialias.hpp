@@ -14,6 +14,10 @@
 
 namespace velmora {
 
+// An antialiased line from (x1, y1) to (x2, y2): a band of half-width h1 at
+// the first end and h2 at the second, colour a1 along the centre rising
+// towards a1 + a2 at the edges. Points off the screen wrap round in the
+// video window.
 // The fan spreads vertically, for x-major lines. The wider end takes offsets
 // of one row per fan line, the other end offsets scaled to its half-width.
 // Pairs go from the centre outwards, the upper line first, so where fan lines
@@ -45,6 +49,9 @@ inline void _gAntiAliasedLineV_G(std::int16_t x1, std::int16_t y1, std::int16_t 
     }
 }
 
+// An antialiased line from (x1, y1) to (x2, y2), as _gAntiAliasedLineV_G draws
+// it but for steep lines. Points off the screen wrap round in the video
+// window.
 // The same fan spread horizontally, for y-major lines; the left line of each
 // pair first.
 inline void _gAntiAliasedLineH_G(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, std::int16_t h1,
@@ -70,6 +77,9 @@ inline void _gAntiAliasedLineH_G(std::int16_t x1, std::int16_t y1, std::int16_t 
     }
 }
 
+// An antialiased line from (x1, y1) to (x2, y2) seen in perspective,
+// its half-widths from the distances l1 and l2. Points off the screen wrap round in the
+// video window.
 // An experiment: the half-widths come from two viewing distances, by
 // perspective (242/d taken at depths l - 2.4 and l + 2.4), the fan sets up a
 // green ramp of its own over entries 1..n, and the shifts t1, t2 move the

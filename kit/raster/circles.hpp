@@ -10,6 +10,8 @@
 
 namespace velmora {
 
+// Colours the eight points (xc +- x, yc +- y) and (xc +- y, yc +- x) in col,
+// each counted by meter. Points off the screen wrap round in the video window.
 // The eight mirror images of one octant point. Points on an axis or on the
 // diagonal coincide and are simply written again.
 template <class Meter>
@@ -25,22 +27,29 @@ inline void _gPlotEight(std::int16_t xc, std::int16_t yc, std::int16_t x, std::i
     memPutPixel(std::int16_t(xc - y), std::int16_t(yc - x), col, meter);
 }
 
+// The same eight points, counted by the circle routine that calls it.
 inline void _gPlotPoints1(std::int16_t xc, std::int16_t yc, std::int16_t x, std::int16_t y, std::uint8_t col,
                           Routine& routine) {
     PixelBlock eight(routine, 8);
     _gPlotEight(xc, yc, x, y, col, eight);
 }
 
+// The same eight points, already counted by the circle that calls it.
 inline void _gPlotPoints1(std::int16_t xc, std::int16_t yc, std::int16_t x, std::int16_t y, std::uint8_t col,
                           Reserved& reserved) {
     _gPlotEight(xc, yc, x, y, col, reserved);
 }
 
+// The same eight points, for a routine of your own: (xc +- x, yc +- y) and
+// (xc +- y, yc +- x) in col.
 inline void _gPlotPoints1(std::int16_t xc, std::int16_t yc, std::int16_t x, std::int16_t y, std::uint8_t col) {
     Routine routine("_gPlotPoints1");
     _gPlotPoints1(xc, yc, x, y, col, routine);
 }
 
+// The midpoint circle's loop, for _gMidPtCircle: a circle of radius r about
+// (xc, yc) in colour col, each pixel counted by meter. Points off the screen
+// wrap round in the video window.
 // From (0, r) clockwise to the diagonal. The test comes before each step, so
 // the last point may lie on or just past the diagonal. The routine shows its
 // octant point and p as they stand when the point's eight images are written.
@@ -65,6 +74,8 @@ inline std::int16_t _gMidPtCircleSteps(std::int16_t xc, std::int16_t yc, std::in
     return x;
 }
 
+// A circle of radius r about (xc, yc) in colour col, by the midpoint
+// algorithm. Points off the screen wrap round in the video window.
 // x grows by one a step and stays below y, which starts at r: at most r steps
 // of eight writes after the first eight. When that many fit before the
 // machine's next stop they are counted at once and the loop only stores;
@@ -81,6 +92,9 @@ inline void _gMidPtCircle(std::int16_t xc, std::int16_t yc, std::int16_t r, std:
     }
 }
 
+// A circle of radius rad in colour col (its low 8 bits), point by point from
+// the angle's cosine and sine. Points off the screen wrap round in the video
+// window.
 // About the screen centre whatever X and Y say. The angle accumulates in
 // single precision and passes 6.4 after exactly 1280 steps, a little past a
 // full turn, so the last points go over the first ones again.

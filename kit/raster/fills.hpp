@@ -13,6 +13,7 @@
 
 namespace velmora {
 
+// Fills pall with the fan's red ramps; draws nothing and sets no register.
 // Entries 0..200 are red ramps k mod 64, black at 0, 64, 128 and 192, so the
 // rotated stretch 1..200 holds three full ramps and a short one; the rest is
 // black. Only pall changes: the first rotation loads the registers.
@@ -21,6 +22,8 @@ inline void _gFanPalette() {
     for (int k = 0; k <= 200; ++k) pall[3 * k] = std::uint8_t(k % 64);
 }
 
+// Two lines of the fan, step i: across the screen between opposite corners and
+// the top and bottom rows.
 // Step i of 0..320: one line from the bottom-right corner to x = 320 - i on
 // the top row, one from the top-left corner to x = i on the bottom row, in
 // colours 1..199 over and over. Points on x = 320 are not clipped; they land
@@ -33,6 +36,8 @@ inline void _gFanStep(std::int16_t i) {
     _gLineBres(0, 0, i, 199, col);
 }
 
+// Draws the whole fan of lines (321 steps) under rotating reds: the title's
+// first picture.
 // The fan once, the palette turning one entry a step, so at most one step a
 // frame.
 inline void SetUpScreen() {
@@ -43,6 +48,7 @@ inline void SetUpScreen() {
     }
 }
 
+// Fills the 320x200 screen with random colour indices 0..255.
 // Every visible pixel once, column by column, top to bottom. The generator is
 // never seeded, so every run draws the same picture.
 inline void HiddenScreenSetup() {

@@ -10,8 +10,11 @@
 
 namespace velmora {
 
+// The sign of a: 1, 0 or -1.
 inline std::int16_t sgn(std::int32_t a) { return a > 0 ? 1 : a < 0 ? -1 : 0; }
 
+// The slope (yb - ya) / (xb - xa) of the line between two points; draws
+// nothing.
 // 32000 stands for "vertical" (a single point included), steeper than any
 // slope two screen points can have.
 inline float _gGetSlope(std::int16_t xa, std::int16_t ya, std::int16_t xb, std::int16_t yb) {
@@ -19,6 +22,9 @@ inline float _gGetSlope(std::int16_t xa, std::int16_t ya, std::int16_t xb, std::
     return float(std::int16_t(yb - ya)) / float(std::int16_t(xb - xa));
 }
 
+// A line from (xa, ya) to (xb, yb) in colour col (its low 8 bits), by
+// Bresenham's algorithm. Points off the screen wrap round in the video window,
+// as every memPutPixel does.
 // Both ends are drawn, one pixel per column (x-major) or per row (y-major),
 // always from the left or the top end, so swapping the ends changes nothing.
 // The slope is used once, to pick the major axis and the minor step's sign;
@@ -80,6 +86,8 @@ inline void _gLineBres(std::int16_t xa, std::int16_t ya, std::int16_t xb, std::i
     }
 }
 
+// A line from (a, b) towards (c, d) in colour col (its low 8 bits), built on
+// sign steps. Points off the screen wrap round in the video window.
 // Steps from the start towards the end, diagonal or straight, and stops one
 // short of the end: max(|c - a|, |d - b|) pixels, none for equal ends. When
 // |u| = |v| the y axis counts as major; every step is diagonal either way.

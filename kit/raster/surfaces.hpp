@@ -17,6 +17,7 @@ namespace velmora {
 // A wall is drawn unless its flag is F; the room itself only uses T and F.
 enum class __flag { F, T, L, R };  // scoped: no one-letter names in a program's namespace
 
+// The screen row of a wall's foot at distance l; draws nothing.
 // The screen row of a wall's foot lies 484/l below the horizon. A distance
 // of 0 has no row; _gSurface never asks for one.
 inline std::int16_t _gGetY(std::int16_t l) {
@@ -24,10 +25,14 @@ inline std::int16_t _gGetY(std::int16_t l) {
     return std::int16_t(484 / l);
 }
 
+// The length of the hypotenuse of a right triangle with sides x and y, cut to
+// 16 bits; draws nothing.
 inline std::int16_t _g3rdSide(double x, double y) {
     return std::int16_t(std::sqrt(double(static_cast<long double>(x) * x + static_cast<long double>(y) * y)));
 }
 
+// A surface strip of plain Bresenham lines, colour col rising to col + 15.
+// Points off the screen wrap round in the video window.
 // A strip from the near foot (x1, y1) to the far foot (x2, y2): lines that
 // climb one row a line at the far end and h1/h2 rows at the near end, the
 // colour rising by 15 over h2 lines. When the far end runs off the top before
@@ -60,6 +65,9 @@ inline void surfaceV1(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::in
     }
 }
 
+// One wall of the 3D room in perspective, as stacked antialiased bands in
+// colours 1..63. Bands above the screen are left out; what lies below wraps
+// round in the video window.
 // One wall between screen angles theta1 and theta2 (radians from the left
 // edge of a 60-degree view), whose ends are at distances p1 and p2. The wall
 // is a stack of bands from its foot upwards, each band brightest along its
@@ -89,6 +97,8 @@ inline void _gSurface(__flag f2, std::int16_t p1, std::int16_t p2, float theta1,
     cout << "        h1  " << h1 << "h2" << h2;
 }
 
+// The 3D room from the viewpoint (x, y), looking theta degrees: its visible
+// walls drawn by _gSurface.
 // The walls seen from (x, y) looking theta degrees from the +X axis: the far
 // wall (Y = 100), the right wall (X = 100) and the near wall (Y = 0), found
 // by where the view's left edge (theta) and right edge (theta - 60) meet

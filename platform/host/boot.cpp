@@ -129,6 +129,9 @@ Machine& Machine::current() {
     // On a web page the settings are in the page's address.
     if (!readSettings(browserBuilt() ? SettingLookup(pageSetting) : SettingLookup(env), settings, error)) refuse(error);
     if (settings.shotsDirMade) madeShotsFolder = settings.shotsDir;
+    // Every message about a file names it whole.
+    for (std::string* path : {&settings.snapshotDir, &settings.recordPath, &settings.tracePath})
+        if (!path->empty()) *path = wholePath(path->c_str());
     Options options;
     options.speed = settings.speed;
     options.snapshotDir = settings.snapshotDir;

@@ -20,12 +20,7 @@ std::string teachingAidKeys() {
     std::string s = "  Keys of the machine, which the program never sees (the on-screen help, ";
     s += keyNameOf(Command::Help);
     s += ",\n  lists them too):\n";
-    for (const KeyBinding& b : keyTable()) {
-        char line[96];
-        std::snprintf(line, sizeof line, "    %-6s %s\n", b.keyName, b.what);
-        s += line;
-    }
-    s += "    Ctrl+C ends the program\n";
+    for (const std::string& line : keyHelp({}, 6)) s += "    " + line + "\n";
     return s;
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -32,7 +33,7 @@ void settextstyle(int font, int direction, int charsize) {
 
 namespace {
 
-// The screen offsets a text's strokes cover, in drawing order, and the rows
+// The screen offsets a text's strokes cover, and the rows
 // they lie in. The menu of the lesson browser draws the same twenty texts
 // every frame, so what a text covers is worked out once and kept.
 struct Strokes {
@@ -40,13 +41,42 @@ struct Strokes {
     int firstRow = 0, endRow = 0;
 };
 
+// What a text's strokes depend on. Looked up with the caller's text as it
+// stands (no string is made for a lookup); kept with a copy of it.
+template <class Text>
+struct StrokeKey {
+    int x = 0, y = 0, charsize = 0;
+    bool gothic = false, vertical = false;
+    Text text;
+};
+using KeptKey = StrokeKey<std::string>;
+using LookedUpKey = StrokeKey<std::string_view>;
+
+struct StrokeKeyHash {
+    using is_transparent = void;
+    template <class Text>
+    std::size_t operator()(const StrokeKey<Text>& k) const {
+        std::size_t h = std::hash<std::string_view>{}(k.text);
+        for (int v : {k.x, k.y, k.charsize, int(k.gothic) << 1 | int(k.vertical)}) h = h * 1000003u ^ std::size_t(v);
+        return h;
+    }
+};
+
+struct StrokeKeyEqual {
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const StrokeKey<A>& a, const StrokeKey<B>& b) const {
+        return a.x == b.x && a.y == b.y && a.charsize == b.charsize && a.gothic == b.gothic &&
+               a.vertical == b.vertical && std::string_view(a.text) == std::string_view(b.text);
+    }
+};
+
 const Strokes& strokePixels(const GraphicsLibraryState& state, int x, int y, const char* text) {
-    static std::unordered_map<std::string, Strokes> known;
-    const bool vertical = state.direction == VERT_DIR;
+    static std::unordered_map<KeptKey, Strokes, StrokeKeyHash, StrokeKeyEqual> known;
     // Only two faces are built in; every other font is drawn with the small one.
     const bool gothic = state.font == GOTHIC_FONT;
-    std::string key = std::to_string(gothic) + ' ' + std::to_string(state.charsize) + ' ' + std::to_string(vertical) +
-                      ' ' + std::to_string(x) + ' ' + std::to_string(y) + ' ' + text;
+    const bool vertical = state.direction == VERT_DIR;
+    const LookedUpKey key{x, y, state.charsize, gothic, vertical, text};
     auto found = known.find(key);
     if (found != known.end()) return found->second;
     if (known.size() > 512) known.clear();
@@ -64,23 +94,34 @@ const Strokes& strokePixels(const GraphicsLibraryState& state, int x, int y, con
         }
         if (px >= 0 && px < 640 && py >= 0 && py < 480) pixels.push_back(std::uint32_t(py * 640 + px));
     });
-    if (!pixels.empty()) {
-        const auto [low, high] = std::minmax_element(pixels.begin(), pixels.end());
-        strokes.firstRow = int(*low / 640), strokes.endRow = int(*high / 640) + 1;
-    }
-    return known.emplace(std::move(key), std::move(strokes)).first->second;
+    // One colour for the whole text: the order of its pixels does not show,
+    // so each is kept once, in screen order.
+    std::sort(pixels.begin(), pixels.end());
+    pixels.erase(std::unique(pixels.begin(), pixels.end()), pixels.end());
+    if (!pixels.empty()) strokes.firstRow = int(pixels.front() / 640), strokes.endRow = int(pixels.back() / 640) + 1;
+    KeptKey kept{x, y, state.charsize, gothic, vertical, std::string(text)};
+    return known.emplace(std::move(kept), std::move(strokes)).first->second;
 }
 
 }  // namespace
 
+// A text whose every stroke pixel already holds its colour changes nothing
+// and notes no row: the lesson browser's menu draws the same texts every
+// frame, and a picture that stands still is then not looked at again.
 void outtextxy(int x, int y, const char* textstring) {
     Machine& m = Machine::current();
     if (!textstring || m.mode() != VideoMode::Vga640x480) return;
     const GraphicsLibraryState& state = m.graphicsState();
     const std::uint8_t colour = std::uint8_t(state.color);
     const Strokes& strokes = strokePixels(state, x, y, textstring);
-    std::uint8_t* screen = m.vga640Rows(strokes.firstRow, strokes.endRow);
-    for (std::uint32_t offset : strokes.pixels) screen[offset] = colour;
+    std::uint8_t* screen = m.vga640Unnoted();
+    bool differ = false;
+    for (std::uint32_t offset : strokes.pixels)
+        if (screen[offset] != colour) {
+            screen[offset] = colour;
+            differ = true;
+        }
+    if (differ) m.vga640Rows(strokes.firstRow, strokes.endRow);
 }
 
 }  // namespace velmora

@@ -3,28 +3,9 @@
 #include <cstdint>
 
 #include "velmora/fonts/cp437.hpp"
+#include "velmora/fonts/utf8.hpp"
 
 namespace velmora {
-
-namespace {
-
-// The length of the well-formed UTF-8 sequence at the start of `s`, or 0.
-std::size_t sequenceLength(std::string_view s, char32_t& c) {
-    const auto b = [&](std::size_t i) { return std::uint8_t(s[i]); };
-    const std::uint8_t lead = b(0);
-    const std::size_t n = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
-    if (n == 0 || s.size() < n) return 0;
-    c = lead & (0x7F >> n);
-    for (std::size_t i = 1; i < n; ++i) {
-        if ((b(i) & 0xC0) != 0x80) return 0;
-        c = c << 6 | (b(i) & 0x3F);
-    }
-    const bool overlong = (n == 3 && c < 0x800) || (n == 4 && c < 0x10000);
-    if (overlong || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
-    return n;
-}
-
-}  // namespace
 
 std::string safeForTerminal(std::string_view utf8) {
     std::string out;
@@ -37,15 +18,14 @@ std::string safeForTerminal(std::string_view utf8) {
             utf8.remove_prefix(1);
             continue;
         }
-        char32_t c = 0;
-        const std::size_t n = sequenceLength(utf8, c);
-        if (n == 0 || (c >= 0x80 && c <= 0x9F)) {
+        const fonts::Utf8Char c = fonts::firstCharacter(utf8);
+        if (c.status != fonts::Utf8Char::Whole || (c.code >= 0x80 && c.code <= 0x9F)) {
             out += "\xEF\xBF\xBD";
-            utf8.remove_prefix(n ? n : 1);
+            utf8.remove_prefix(c.status == fonts::Utf8Char::Whole ? c.length : 1);
             continue;
         }
-        out.append(utf8.substr(0, n));
-        utf8.remove_prefix(n);
+        out.append(utf8.substr(0, c.length));
+        utf8.remove_prefix(c.length);
     }
     return out;
 }

@@ -52,12 +52,13 @@ bool speedFrom(const char* v, std::uint32_t& speed) {
 bool scriptFrom(const char* path, InputScript& script, std::string& error) {
     std::ifstream f(path, std::ios::binary);
     if (!f) {
-        error = std::string("cannot read the input script ") + path + ": " + std::strerror(errno);
+        const int why = errno;
+        error = "cannot read the input script " + wholePath(path) + ": " + std::strerror(why);
         return false;
     }
     struct stat st;
     if (::stat(path, &st) == 0 && S_ISDIR(st.st_mode)) {
-        error = std::string("cannot read the input script ") + path + ": it is a folder";
+        error = "cannot read the input script " + wholePath(path) + ": it is a folder";
         return false;
     }
     // Read with a bound, so an endless source (/dev/zero) is refused, not
@@ -68,13 +69,13 @@ bool scriptFrom(const char* path, InputScript& script, std::string& error) {
     while (f.read(chunk, sizeof chunk) || f.gcount() > 0) {
         text.append(chunk, std::size_t(f.gcount()));
         if (text.size() > mostBytes) {
-            error = std::string("cannot read the input script ") + path + ": more than 16 MB";
+            error = "cannot read the input script " + wholePath(path) + ": more than 16 MB";
             return false;
         }
     }
     ScriptError e;
     if (parseInputScript(text, script, e)) return true;
-    error = std::string(path) + ", line " + std::to_string(e.line) + ": " + e.message;
+    error = wholePath(path) + ", line " + std::to_string(e.line) + ": " + e.message;
     return false;
 }
 
@@ -84,24 +85,26 @@ bool snapshotFolder(const char* dir, std::string& error) {
     struct stat st;
     if (::stat(dir, &st) == 0) {
         if (!S_ISDIR(st.st_mode)) {
-            error = std::string(dir) + " is not a folder for snapshots";
+            error = wholePath(dir) + " is not a folder for snapshots";
             return false;
         }
         if (::access(dir, W_OK | X_OK) != 0) {
-            error = std::string("cannot write snapshots in ") + dir + ": " + std::strerror(errno);
+            const int why = errno;
+            error = "cannot write snapshots in " + wholePath(dir) + ": " + std::strerror(why);
             return false;
         }
         return true;
     }
     if (errno != ENOENT) {
-        error = std::string("cannot use the snapshot folder ") + dir + ": " + std::strerror(errno);
+        const int why = errno;
+        error = "cannot use the snapshot folder " + wholePath(dir) + ": " + std::strerror(why);
         return false;
     }
     std::filesystem::path parent = std::filesystem::path(dir).lexically_normal().parent_path();
     if (parent.empty()) parent = ".";
     if (::stat(parent.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || ::access(parent.c_str(), W_OK | X_OK) != 0) {
-        error = std::string("cannot make the snapshot folder ") + dir + ": " +
-                std::strerror(errno ? errno : ENOTDIR);
+        const int why = errno ? errno : ENOTDIR;
+        error = "cannot make the snapshot folder " + wholePath(dir) + ": " + std::strerror(why);
         return false;
     }
     return true;
@@ -140,17 +143,27 @@ bool writableFolder(const char* path, const char* what, std::string& error) {
     if (folder.empty()) folder = ".";
     struct stat st;
     if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        error = std::string(what) + path + ": no folder " + folder.string();
+        error = std::string(what) + wholePath(path) + ": no folder " + wholePath(folder.c_str());
         return false;
     }
     if (::access(folder.c_str(), W_OK) != 0) {
-        error = std::string(what) + path + ": " + std::strerror(errno);
+        const int why = errno;
+        error = std::string(what) + wholePath(path) + ": " + std::strerror(why);
         return false;
     }
     return true;
 }
 
 }  // namespace
+
+std::string wholePath(const char* given, const std::filesystem::path& from) {
+    std::filesystem::path p(given);
+    if (p.is_relative()) {
+        std::error_code ignored;
+        p = (from.empty() ? std::filesystem::current_path(ignored) : from) / p;
+    }
+    return p.lexically_normal().string();
+}
 
 bool makeSnapshotFolder(const std::string& dir, std::string& error) {
     struct stat st;
@@ -189,6 +202,18 @@ bool readSettings(const SettingLookup& lookup, Settings& s, std::string& error) 
     };
     std::string kept;
     auto word = [&](const char* name) { return wordOf(get(name), kept); };
+    // A launcher may start the program in a folder of its own (the lesson
+    // browser inside its lessons); the paths the user gives are still taken
+    // from the folder the user started it in, which the launcher names.
+    const char* launchedFrom = get("VELMORA_LAUNCHED_FROM");
+    std::error_code ignored;
+    const std::filesystem::path current = launchedFrom ? launchedFrom : std::filesystem::current_path(ignored);
+    std::string resolved;
+    auto userPath = [&](const char* given) -> const char* {
+        if (!given) return nullptr;
+        resolved = launchedFrom ? wholePath(given, current) : std::string(given);
+        return resolved.c_str();
+    };
     s = Settings{};
     if (const char* d = word("VELMORA_DISPLAY")) {
         const std::string_view v = d;
@@ -206,12 +231,12 @@ bool readSettings(const SettingLookup& lookup, Settings& s, std::string& error) 
                 v + "'";
         return false;
     }
-    if (const char* path = get("VELMORA_INPUT")) {
+    if (const char* path = userPath(get("VELMORA_INPUT"))) {
         InputScript script;
         if (!scriptFrom(path, script, error)) return false;
         s.input = std::move(script);
     }
-    if (const char* dir = get("VELMORA_SNAPSHOTS")) {
+    if (const char* dir = userPath(get("VELMORA_SNAPSHOTS"))) {
         if (!snapshotsBuilt()) {
             error = "VELMORA_SNAPSHOTS: this build of Velmora has no snapshots (it was built without libpng)";
             return false;
@@ -220,17 +245,12 @@ bool readSettings(const SettingLookup& lookup, Settings& s, std::string& error) 
         s.snapshotDir = dir;
     }
     {
-        // The lesson launcher starts the browser inside its lessons; the
-        // folder the user started it in is the current folder for this.
-        std::error_code ignored;
-        const char* launchedFrom = get("VELMORA_LAUNCHED_FROM");
-        const std::filesystem::path current = launchedFrom ? launchedFrom : std::filesystem::current_path(ignored);
         std::filesystem::path shots;
         if (!shotsFolder(lookup, current, shots, error, false)) return false;
         s.shotsDir = std::filesystem::absolute(shots, ignored).lexically_normal().string();
     }
-    const char* shotsSetting = get("VELMORA_SHOTS");
-    if (const char* path = get("VELMORA_RECORD")) {
+    const std::string shotsSetting = get("VELMORA_SHOTS") ? wholePath(get("VELMORA_SHOTS"), current) : "";
+    if (const char* path = userPath(get("VELMORA_RECORD"))) {
         if (!recordingBuilt()) {
             error = "VELMORA_RECORD: this build of Velmora cannot record (it was built without giflib)";
             return false;
@@ -245,7 +265,7 @@ bool readSettings(const SettingLookup& lookup, Settings& s, std::string& error) 
             return false;
         }
     }
-    if (const char* path = get("VELMORA_TRACE")) {
+    if (const char* path = userPath(get("VELMORA_TRACE"))) {
         if (!writableFolder(path, "cannot write the step table ", error)) return false;
         s.tracePath = path;
     }
@@ -263,12 +283,9 @@ bool readSettings(const SettingLookup& lookup, Settings& s, std::string& error) 
     }
     // The one folder made here, and only once nothing above has refused.
     struct stat st;
-    if (shotsSetting && ::stat(shotsSetting, &st) != 0) {
+    if (!shotsSetting.empty() && ::stat(shotsSetting.c_str(), &st) != 0) {
         std::filesystem::path shots;
-        std::error_code ignored;
-        const char* launchedFrom = get("VELMORA_LAUNCHED_FROM");
-        if (!shotsFolder(lookup, launchedFrom ? launchedFrom : std::filesystem::current_path(ignored), shots, error))
-            return false;
+        if (!shotsFolder(lookup, current, shots, error)) return false;
         s.shotsDirMade = true;
     }
     return true;

@@ -55,7 +55,10 @@ std::filesystem::path picturesFolder(const SettingLookup& lookup) {
 
 bool shotsFolder(const SettingLookup& lookup, const std::filesystem::path& current, std::filesystem::path& out,
                  std::string& error, bool make) {
-    if (const char* dir = lookup("VELMORA_SHOTS"); dir && *dir) {
+    if (const char* given = lookup("VELMORA_SHOTS"); given && *given) {
+        // Relative, it is taken from the folder the user started in.
+        const std::string whole = wholePath(given, current);
+        const char* dir = whole.c_str();
         struct stat st;
         if (::stat(dir, &st) != 0 && !make) {
             std::filesystem::path parent = std::filesystem::path(dir).lexically_normal().parent_path();

@@ -1,5 +1,6 @@
 #include "velmora/present/teaching_aids.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -28,8 +29,8 @@ constexpr std::array<KeyBinding, 11> bindings{{
     {ExtendedKey::F11, Slower, "F11", "slower (half the pixels a frame)"},
     {ExtendedKey::F12, Faster, "F12", "faster (twice the pixels a frame)"},
     {ExtendedKey::F3, Magnifier, "F3", "magnifier, inspector and state panel on / off"},
-    {ExtendedKey::F4, Screenshot, "F4", "screenshot (velmora-NNNN.png)"},
-    {ExtendedKey::F9, Record, "F9", "record start / stop (velmora-NNNN.gif)"},
+    {ExtendedKey::F4, Screenshot, "F4", "take a screenshot"},
+    {ExtendedKey::F9, Record, "F9", "record start / stop"},
 }};
 
 std::size_t characters(std::string_view utf8) {
@@ -68,6 +69,23 @@ const char* keyNameOf(Command command) {
     for (const KeyBinding& b : bindings)
         if (b.command == command) return b.keyName;
     return "";
+}
+
+std::string whatItDoes(const KeyBinding& b, const HelpFacts& facts) {
+    if (b.command == Screenshot) return std::string(b.what) + " (" + facts.screenshotFile + ")";
+    if (b.command == Record) return std::string(b.what) + " (" + facts.recordingFile + ")";
+    return b.what;
+}
+
+std::vector<std::string> keyHelp(const HelpFacts& facts, int keyWidth) {
+    std::vector<std::string> lines;
+    for (const KeyBinding& b : bindings) {
+        std::string line = b.keyName;
+        line.resize(std::max(line.size() + 1, std::size_t(keyWidth) + 1), ' ');
+        lines.push_back(line + whatItDoes(b, facts));
+    }
+    lines.push_back(facts.ending);
+    return lines;
 }
 
 std::string startHint() { return std::string(keyNameOf(Help)) + " shows the keys that pause, step and record"; }
@@ -291,12 +309,7 @@ Overlay TeachingAids::overlay(const Machine& m, Clock::time_point now) const {
     for (const DetailSource& source : sources_) source(m, o.details);
     if (help_) {
         o.help.push_back("Keys of the machine (the program never sees them)");
-        for (const KeyBinding& b : bindings) {
-            char line[96];
-            std::snprintf(line, sizeof line, "%-5s %s", b.keyName, b.what);
-            o.help.push_back(line);
-        }
-        o.help.push_back("Ctrl+C ends the program");
+        for (std::string& line : keyHelp(help)) o.help.push_back(std::move(line));
     }
     return o;
 }

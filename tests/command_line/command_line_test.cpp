@@ -1,8 +1,6 @@
 // --help, --version and a wrong option, for every program: what reaches
 // standard output and standard error, and the exit status.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -13,16 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/run_command.hpp"
 #include "velmora/present/teaching_aids.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    int status = -1;
-    std::string out, err;
-};
+using Result = velmora::testing::CommandResult;
 
 std::string slurp(const fs::path& p) {
     std::ifstream f(p, std::ios::binary);
@@ -34,17 +30,8 @@ std::string slurp(const fs::path& p) {
 // The program with `args`, no display and no terminal, so that a run that
 // did start a machine would end at once on its empty input.
 Result run(const std::string& program, const std::string& args) {
-    const fs::path dir = fs::temp_directory_path() / ("velmora-cli-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY VELMORA_DISPLAY=headless '" + program + "' " + args +
-                                " </dev/null >'" + (dir / "out").string() + "' 2>'" + (dir / "err").string() + "'";
-    Result r;
-    const int raw = std::system(command.c_str());
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = slurp(dir / "out");
-    r.err = slurp(dir / "err");
-    fs::remove_all(dir);
-    return r;
+    return velmora::testing::runCommand("env -u DISPLAY -u WAYLAND_DISPLAY VELMORA_DISPLAY=headless '" + program +
+                                        "' " + args);
 }
 
 std::vector<std::string> programs() {

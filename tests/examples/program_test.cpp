@@ -69,15 +69,11 @@ TEST(ExamplesDemonstrations, TextsAndKeys) {
 namespace velmora::testing {
 namespace {
 
+// Standard output and standard error together, as a user sees them.
 std::string shell(const std::string& command, int& status) {
-    std::string out;
-    FILE* p = ::popen((command + " 2>&1").c_str(), "r");
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    int st = ::pclose(p);
-    status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return out;
+    CommandResult r = runCommand(command + " 2>&1");
+    status = r.status;
+    return r.out;
 }
 
 TEST(ExamplesMenu, StandardInputIsTheKeyboardHeadless) {
@@ -89,14 +85,14 @@ TEST(ExamplesMenu, StandardInputIsTheKeyboardHeadless) {
 }
 
 TEST(InputScripts, AMalformedLineIsRefusedBeforeTheProgramStarts) {
-    std::string path = std::filesystem::temp_directory_path() / ("velmora-bad-" + std::to_string(::getpid()));
+    const ScratchFolder dir("bad-script");
+    const std::string path = (dir / "script").string();
     std::ofstream(path) << "keys 1\\n\nwait soon\n";
     int status = 0;
     std::string out = shell("VELMORA_INPUT='" + path + "' '" EXAMPLES_PROGRAM "'", status);
     EXPECT_NE(status, 0);
     EXPECT_NE(out.find(path + ", line 2: wait needs"), std::string::npos) << out;
     EXPECT_EQ(out.find("EXAMPLES"), std::string::npos);  // nothing ran
-    std::filesystem::remove(path);
 }
 
 }  // namespace

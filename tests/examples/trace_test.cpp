@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "tests/support/run_program.hpp"
+#include "tests/support/scratch_folder.hpp"
 
 namespace velmora::testing {
 namespace {
@@ -20,8 +21,8 @@ std::string fileText(const std::string& path) {
 }
 
 TEST(StepTableOfAProgram, FromTheStartOfARunTheSameEveryRun) {
-    const std::string path = (std::filesystem::temp_directory_path() /
-                              ("velmora-trace-" + std::to_string(::getpid()) + ".csv")).string();
+    const testing::ScratchFolder scratch("trace");
+    const std::string path = (scratch / "steps.csv").string();
     std::string tables[2];
     for (std::string& table : tables) {
         ProgramRun run = runHeadless(EXAMPLES_PROGRAM, "keys 1\\nxxx10\\n\n", "trace", "",
@@ -29,7 +30,6 @@ TEST(StepTableOfAProgram, FromTheStartOfARunTheSameEveryRun) {
         EXPECT_EQ(run.status, 0);
         table = fileText(path);
     }
-    std::filesystem::remove(path);
     EXPECT_EQ(tables[0], tables[1]);
     std::istringstream rows(tables[0]);
     std::string header, first;

@@ -12,46 +12,29 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+
+#include "tests/support/run_command.hpp"
+#include "tests/support/scratch_folder.hpp"
+#include "tests/support/wait_until.hpp"
 #include <thread>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    int status = -1;  // exit status, or 128 + signal
-    std::string err;
-};
+using velmora::testing::CommandResult;
+using velmora::testing::runCommand;
+using velmora::testing::ScratchFolder;
 
-Result run(const std::string& command) {
-    Result r;
-    FILE* p = ::popen((command + " 2>&1 >/dev/null").c_str(), "r");
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.err.append(buf, n);
-    int st = ::pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-    return r;
-}
-
-fs::path scratch(const std::string& name) {
-    fs::path p = fs::temp_directory_path() / ("velmora-fault-" + std::to_string(::getpid()) + "-" + name);
-    fs::remove_all(p);
-    fs::create_directories(p);
-    return p;
-}
+// What the program says on standard error; its transcript is not wanted.
+CommandResult run(const std::string& command) { return runCommand(command + " >/dev/null"); }
 
 TEST(Faults, StandardOutputClosed) {
     // The transcript cannot be written: the program says so once and goes on.
-    FILE* p = ::popen("printf '0\\n10\\n' | VELMORA_DISPLAY=headless VELMORA_SPEED=max '" EXAMPLES_PROGRAM "' 2>&1 >&-", "r");
-    std::string err;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) err.append(buf, n);
-    int st = ::pclose(p);
-    ASSERT_TRUE(WIFEXITED(st));
-    EXPECT_EQ(WEXITSTATUS(st), 0);
-    EXPECT_NE(err.find("standard output is closed"), std::string::npos) << err;
+    const CommandResult r =
+        runCommand("printf '0\\n10\\n' | VELMORA_DISPLAY=headless VELMORA_SPEED=max '" EXAMPLES_PROGRAM "' >&-");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.err.find("standard output is closed"), std::string::npos) << r.err;
 }
 
 // Output the user asked for that cannot be written: said once, in words,
@@ -71,10 +54,10 @@ class LostOutputIsNeverSuccess : public ::testing::TestWithParam<LostOutput> {};
 
 TEST_P(LostOutputIsNeverSuccess, SaysSoOnceFailsAndLeavesNoPartialFile) {
     const LostOutput& l = GetParam();
-    const fs::path dir = scratch(l.name);
+    const ScratchFolder dir(std::string("fault-") + l.name);
     std::string setting = l.setting;
     if (auto at = setting.find('@'); at != std::string::npos) setting.replace(at, 1, dir.string());
-    Result r = run(std::string("trap '' XFSZ; ") + l.limit + "; printf '0\\n10\\n' | VELMORA_DISPLAY=headless VELMORA_SPEED=max " +
+    CommandResult r = run(std::string("trap '' XFSZ; ") + l.limit + "; printf '0\\n10\\n' | VELMORA_DISPLAY=headless VELMORA_SPEED=max " +
                    setting + " '" EXAMPLES_PROGRAM "'");
     EXPECT_EQ(r.status, 1) << r.err;
     const auto at = r.err.find(l.said);
@@ -82,7 +65,6 @@ TEST_P(LostOutputIsNeverSuccess, SaysSoOnceFailsAndLeavesNoPartialFile) {
     EXPECT_EQ(r.err.find(l.said, at + 1), std::string::npos) << "said more than once: " << r.err;
     EXPECT_EQ(r.err.find("libpng"), std::string::npos) << r.err;
     for (const auto& e : fs::directory_iterator(dir)) ADD_FAILURE() << "left behind: " << e.path();
-    fs::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -94,29 +76,22 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Faults, TranscriptOnAFullDeviceFails) {
-    FILE* p = ::popen("printf '0\\n10\\n' | VELMORA_DISPLAY=headless VELMORA_SPEED=max '" EXAMPLES_PROGRAM
-                      "' 2>&1 >/dev/full",
-                      "r");
-    std::string err;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) err.append(buf, n);
-    const int st = ::pclose(p);
-    ASSERT_TRUE(WIFEXITED(st));
-    EXPECT_EQ(WEXITSTATUS(st), 1) << err;
-    EXPECT_NE(err.find("transcript lost: cannot write to standard output: No space left on device"), std::string::npos)
-        << err;
+    const CommandResult r =
+        runCommand("printf '0\\n10\\n' | VELMORA_DISPLAY=headless VELMORA_SPEED=max '" EXAMPLES_PROGRAM "' >/dev/full");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("transcript lost: cannot write to standard output: No space left on device"), std::string::npos)
+        << r.err;
 }
 
 // Snapshots go where they are meant to: a link in the way is replaced, the
 // file it points at stays as it was.
 TEST(Faults, SnapshotsNeverWriteThroughALink) {
-    const fs::path dir = scratch("links"), victims = scratch("victims");
+    const ScratchFolder dir("links"), victims("victims");
     for (const char* e : {".png", ".txt"}) {
         std::ofstream(victims / (std::string("victim") + e)) << "precious";
         fs::create_symlink(victims / (std::string("victim") + e), dir / (std::string("0001") + e));
     }
-    Result r = run("printf '0\\n10\\n' | VELMORA_DISPLAY=headless VELMORA_SPEED=max VELMORA_SNAPSHOTS='" + dir.string() +
+    CommandResult r = run("printf '0\\n10\\n' | VELMORA_DISPLAY=headless VELMORA_SPEED=max VELMORA_SNAPSHOTS='" + dir.string() +
                    "' '" EXAMPLES_PROGRAM "'");
     EXPECT_EQ(r.status, 0) << r.err;
     for (const char* e : {".png", ".txt"}) {
@@ -126,24 +101,21 @@ TEST(Faults, SnapshotsNeverWriteThroughALink) {
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / (std::string("0001") + e)))) << e;
         EXPECT_GT(fs::file_size(dir / (std::string("0001") + e)), 0u) << e;
     }
-    fs::remove_all(dir);
-    fs::remove_all(victims);
 }
 
 // An input script's bytes in an error message: shown, never obeyed.
 TEST(Faults, ScriptErrorsShowControlBytesAsGlyphs) {
-    const fs::path dir = scratch("script");
+    const ScratchFolder dir("script");
     std::ofstream(dir / "bad.txt") << "keys 1\nkeys <\x1b]2;owned\x07\x1b[2J>\n";
-    Result r = run("VELMORA_DISPLAY=headless VELMORA_INPUT='" + (dir / "bad.txt").string() + "' '" EXAMPLES_PROGRAM "'");
+    CommandResult r = run("VELMORA_DISPLAY=headless VELMORA_INPUT='" + (dir / "bad.txt").string() + "' '" EXAMPLES_PROGRAM "'");
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("line 2"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find('\x07'), std::string::npos) << r.err;
-    fs::remove_all(dir);
 }
 
 TEST(Faults, UnusableSnapshotFolderIsRefusedAtStart) {
-    Result r = run("printf '10\\n' | VELMORA_DISPLAY=headless VELMORA_SNAPSHOTS=/dev/null '" EXAMPLES_PROGRAM "'");
+    CommandResult r = run("printf '10\\n' | VELMORA_DISPLAY=headless VELMORA_SNAPSHOTS=/dev/null '" EXAMPLES_PROGRAM "'");
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("not a folder"), std::string::npos) << r.err;
 }
@@ -180,8 +152,8 @@ TEST(Faults, SigtermEndsAWaitingHeadlessProgram) {
     EXPECT_NE(transcript.find("What is your choice?"), std::string::npos) << transcript;
     ::kill(pid, SIGTERM);
     int st = 0;
-    for (int i = 0; i < 100 && ::waitpid(pid, &st, WNOHANG) == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    velmora::testing::waitUntil([&] { return ::waitpid(pid, &st, WNOHANG) != 0; }, std::chrono::seconds(5),
+                                std::chrono::milliseconds(50));
     ::close(fds[1]);
     ::close(out[0]);
     bool ended = WIFSIGNALED(st) || WIFEXITED(st);
@@ -195,7 +167,7 @@ class RecordingEndedBySignal : public ::testing::TestWithParam<int> {};
 
 TEST_P(RecordingEndedBySignal, IsClosedWithItsTrailer) {
     const int sig = GetParam();
-    const fs::path dir = scratch("rescue-" + std::to_string(sig));
+    const ScratchFolder dir("rescue-" + std::to_string(sig));
     const fs::path gif = dir / "r.gif";
     int in[2], out[2], err[2];
     ASSERT_EQ(::pipe(in), 0);
@@ -238,7 +210,6 @@ TEST_P(RecordingEndedBySignal, IsClosedWithItsTrailer) {
     std::string bytes((std::istreambuf_iterator<char>(f)), {});
     ASSERT_FALSE(bytes.empty());
     EXPECT_EQ(bytes.back(), ';') << "no trailer";
-    fs::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, RecordingEndedBySignal, ::testing::Values(SIGTERM, SIGHUP, SIGINT, SIGPIPE),

@@ -6,6 +6,7 @@
 #   consumer_test.sh find-package PREFIX SOURCE REFERENCE
 #   consumer_test.sh pkg-config PREFIX SOURCE REFERENCE
 #   consumer_test.sh fetch-content - SOURCE REFERENCE
+#   consumer_test.sh velmora-new PREFIX SOURCE REFERENCE
 # REFERENCE is the tree's build of star.
 set -eu
 mode=$1 prefix=$2
@@ -99,6 +100,39 @@ fetch-content)
   [ "$status" = 2 ] || fail "a recording in a build without giflib ended with status $status"
   [ "$(wc -l < "$work/err")" = 1 ] && grep -q "cannot record" "$work/err" || fail "unclear refusal: $(cat "$work/err")"
   [ ! -e "$work/star.gif" ] || fail "a recording was written"
+  ;;
+velmora-new)
+  source=$3
+  new=$prefix/bin/velmora-new
+  "$new" --help | grep -q "usage: velmora-new FOLDER" || fail "velmora-new --help does not say how to use it"
+  status=0; "$new" >/dev/null 2>&1 || status=$?
+  [ "$status" = 2 ] || fail "velmora-new without a folder ended with status $status"
+  # The project, made where a student would (outside the tree), is the
+  # template of the tree.
+  (cd "$work" && "$new" mystar) >"$work/said" || fail "velmora-new failed: $(cat "$work/said")"
+  for f in star.cpp CMakeLists.txt README.md; do
+    cmp -s "$work/mystar/$f" "$source/examples/student/$f" || fail "velmora-new's $f is not the tree's template"
+  done
+  grep -q "find_package(Velmora" "$work/mystar/CMakeLists.txt" || fail "the project does not find Velmora"
+  # A folder that holds something is left alone.
+  status=0; (cd "$work" && "$new" mystar) >/dev/null 2>"$work/err" || status=$?
+  [ "$status" = 2 ] && [ "$(wc -l < "$work/err")" = 1 ] || fail "velmora-new into a full folder: status $status, $(cat "$work/err")"
+  cmp -s "$work/mystar/README.md" "$source/examples/student/README.md" || fail "velmora-new wrote into a full folder"
+  # The README's commands in order, as the student pastes them (the blocks
+  # after a "not run" line are left out), with the prefix Velmora is in.
+  awk '/^<!-- not run:/ { skip = 1; next }
+       /^    / { if (!skip) print substr($0, 5); next }
+       /^[ \t]*$/ { next }
+       { skip = 0 }' "$work/mystar/README.md" |
+    sed "s|^cmake -S . -B build\$|& -DCMAKE_PREFIX_PATH='$prefix'|" > "$work/readme.sh"
+  grep -q "VELMORA_TRACE=steps.csv" "$work/readme.sh" || fail "the project's README runs no step table"
+  (cd "$work/mystar" && sh -e "$work/readme.sh") >"$work/log" 2>&1 || { cat "$work/readme.sh" "$work/log"; fail "the project's README did not run as written"; }
+  # Headless, the project draws the star byte for byte as the tree's does,
+  # and the README's step table has the lines' pixels.
+  first_screen "$4" "$work/expected.png"
+  cmp -s "$work/expected.png" "$work/mystar/shots/0002.png" || fail "the project's star drew something else than the tree's"
+  [ "$(grep -c ',_gLineBres,' "$work/mystar/steps.csv")" -gt 1000 ] || fail "the project's step table has not the lines"
+  cmp -s "$work/mystar/steps.csv" "$work/mystar/star-reference.csv" || fail "the README's reference table is not the run's"
   ;;
 *) fail "unknown mode $mode" ;;
 esac

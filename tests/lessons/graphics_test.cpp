@@ -91,6 +91,46 @@ TEST(Graphics, TextDrawnAgainInBlackIsErased) {
     }
 }
 
+// The menu draws its texts every frame: drawn again as it stands, a text
+// marks no row of the screen changed; in another colour it marks its own
+// rows, no others. A text is known by what it says, not where the program
+// keeps it: a buffer that says something else draws that.
+TEST(Graphics, TextDrawnAgainUnchangedMarksNothing) {
+    Machine& m = graphicsMachine();
+    const Machine& seen = m;
+    settextstyle(4, 0, 4);
+    setcolor(2);
+    outtextxy(150, 100, "Basic 2D figures");
+    const std::uint64_t drawn = Machine::vga640NotesSoFar();
+    outtextxy(150, 100, "Basic 2D figures");
+    EXPECT_EQ(Machine::vga640NotesSoFar(), drawn) << "the same pixels again marked rows changed";
+
+    setcolor(10);
+    outtextxy(150, 100, "Basic 2D figures");
+    int first = -1, last = -1;
+    for (int r = 0; r < 480; ++r)
+        if (seen.vga640RowNoted(r) > drawn) {
+            if (first < 0) first = r;
+            last = r;
+        }
+    const Box box = drawnBox(seen);
+    EXPECT_EQ(first, box.minY);
+    EXPECT_EQ(last, box.maxY);
+
+    char buffer[] = "AAAA";
+    setcolor(0);
+    outtextxy(150, 100, "Basic 2D figures");
+    setcolor(5);
+    outtextxy(10, 10, buffer);
+    const int a = drawnBox(seen).pixels;
+    setcolor(0);
+    outtextxy(10, 10, buffer);
+    buffer[0] = buffer[1] = buffer[2] = buffer[3] = 'I';
+    setcolor(5);
+    outtextxy(10, 10, buffer);
+    EXPECT_NE(drawnBox(seen).pixels, a) << "the old text's strokes were drawn for the new one";
+}
+
 TEST(Graphics, TextOffTheScreenIsCutAtItsEdges) {
     struct Row {
         int x, y;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/support/run_program.hpp"
+#include "tests/support/scratch_folder.hpp"
 
 namespace velmora::testing {
 namespace {
@@ -112,8 +113,7 @@ TEST(LessonsMenu, LeftClickOpensTheTopic) {
         {4, {"reflect1.dat"}},
         {5, {"drivers1.dat"}},
     };
-    const fs::path work = fs::temp_directory_path() / ("velmora-lessons-work-" + std::to_string(::getpid()));
-    fs::create_directories(work);
+    const ScratchFolder work("lessons-work");
     for (const Row& r : rows)
         for (const auto& f : r.files) std::ofstream(work / f) << "text of " << f << "\n";
 
@@ -133,19 +133,16 @@ TEST(LessonsMenu, LeftClickOpensTheTopic) {
         EXPECT_EQ(run.text(5).substr(0, 8 + r.files[0].size()), "text of " + r.files[0]);
         expectMenu(run.image(run.count()), 0);
     }
-    fs::remove_all(work);
 }
 
 // A tap: press and release with no time between them, inside one frame.
 TEST(LessonsMenu, AClickShorterThanAFrameOpensTheTopic) {
-    const fs::path work = fs::temp_directory_path() / ("velmora-lessons-tap-" + std::to_string(::getpid()));
-    fs::create_directories(work);
+    const ScratchFolder work("lessons-tap");
     std::ofstream(work / "anti1.dat") << "text of anti1.dat\n";
     ProgramRun run = runHeadless(LESSONS_PROGRAM, pointAt(200, 155) + "down\nup\nwait 50\nkeys k\nmove 0 0\nwait 100\n", "tap",
                                  work.string());
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.transcript, "text of anti1.dat\n");
-    fs::remove_all(work);
 }
 
 TEST(LessonsMenu, ByeByeEndsInGraphics) {

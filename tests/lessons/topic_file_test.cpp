@@ -11,6 +11,7 @@
 #include <string>
 
 #include "lessons/topic_file.hpp"
+#include "tests/support/scratch_folder.hpp"
 
 namespace velmora::testing {
 namespace {
@@ -70,21 +71,15 @@ TEST(TopicFile, AnyBytesReadAsTextMode) {
 
 class TopicFileOnDisk : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("velmora-topic-file-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
     void TearDown() override {
         std::error_code ignored;
         fs::permissions(dir_ / "locked.dat", fs::perms::owner_all, ignored);
-        fs::remove_all(dir_);
     }
     std::string write(const std::string& name, const std::string& bytes) {
         std::ofstream(dir_ / name, std::ios::binary) << bytes;
         return (dir_ / name).string();
     }
-    fs::path dir_;
+    ScratchFolder dir_{"topic-file"};
 };
 
 TEST_F(TopicFileOnDisk, NothingToReadIsAnEmptyText) {

@@ -16,6 +16,7 @@
 #include "velmora/graphics.hpp"
 #include "velmora/front/front_ends.hpp"
 #include "velmora/pc/machine.hpp"
+#include "tests/support/scratch_folder.hpp"
 
 namespace velmora::testing {
 namespace {
@@ -55,8 +56,7 @@ const Screen blank(25, "");
 // Runs a reader from the graphics mode, in a folder holding `files`, with
 // more keys than it needs; reads the key waits back from the snapshots.
 ReaderRun runReader(void (*reader)(), const Files& files) {
-    const fs::path base = fs::temp_directory_path() / ("velmora-topics-" + std::to_string(::getpid()));
-    fs::remove_all(base);
+    const ScratchFolder base("topics");
     fs::create_directories(base / "snap");
     fs::create_directories(base / "work");
     for (const auto& [name, text] : files) std::ofstream(base / "work" / name, std::ios::binary) << text;
@@ -96,7 +96,6 @@ ReaderRun runReader(void (*reader)(), const Files& files) {
         run.waits.push_back(screenOf(s.str()));
     }
     m.shutdown();  // its last snapshot, while the folder is still there
-    fs::remove_all(base);
     return run;
 }
 

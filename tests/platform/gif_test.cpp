@@ -14,6 +14,7 @@
 
 #include "kit/raster/raster.hpp"
 #include "tests/support/test_machine.hpp"
+#include "tests/support/scratch_folder.hpp"
 #include "velmora/outputs/gif_recorder.hpp"
 #include "velmora/outputs/recording_rescue.hpp"
 
@@ -22,9 +23,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string tempGif(const char* name) {
-    return (fs::temp_directory_path() / ("velmora-rec-" + std::to_string(::getpid()) + "-" + name + ".gif")).string();
-}
+// A recording's name in a folder of the test's own.
+struct TempGif {
+    explicit TempGif(const char* name) : dir(std::string("rec-") + name), path((dir / "r.gif").string()) {}
+    testing::ScratchFolder dir;
+    std::string path;
+};
 
 struct PlayedFrame {
     int delay = 0;                      // hundredths
@@ -79,7 +83,8 @@ std::uint32_t rgbOf(const Rgb6& c) { return std::uint32_t(expand6(c.r)) << 16 | 
 TEST(Recording, PaletteRotationsPlayAtTheirOwnPace) {
     Machine& m = testing::freshMachine();
     setMCGA();
-    const std::string path = tempGif("rotations");
+    const TempGif gif("rotations");
+    const std::string& path = gif.path;
     ASSERT_TRUE(m.startRecording(path));
     const std::int64_t from = m.clock().nextFrameStart(m.clock().now());  // the first frame recorded
     _gFanPalette();
@@ -107,7 +112,6 @@ TEST(Recording, PaletteRotationsPlayAtTheirOwnPace) {
     for (int y = 0; y < 240; y += 7)
         for (int x = 0; x < 320; x += 5)
             ASSERT_EQ(p.at(last, x, y), rgbOf(lastRegisters[vga[(y * 200 / 240) * 320 + x]])) << x << "," << y;
-    fs::remove(path);
 }
 
 // Pictures fed straight to the recorder at chosen times: the sum of the
@@ -130,7 +134,8 @@ TEST(Recording, DelaysAddUpToTheElapsedTime) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string path = tempGif("delays");
+        const TempGif gif("delays");
+        const std::string& path = gif.path;
         auto r = GifRecorder::open(path, nullptr);
         ASSERT_NE(r, nullptr);
         IndexedImage img;
@@ -148,7 +153,6 @@ TEST(Recording, DelaysAddUpToTheElapsedTime) {
         for (const auto& f : p.frames) EXPECT_GE(f.delay, 2);
         const std::int64_t elapsed = c.ms.back() - c.ms.front();
         EXPECT_EQ(p.totalDelay(), std::max<std::int64_t>(2, (elapsed + 5) / 10));
-        fs::remove(path);
     }
 }
 
@@ -157,7 +161,8 @@ TEST(Recording, DelaysAddUpToTheElapsedTime) {
 TEST(Recording, EveryModeAtItsOwnAspectOnOnePictureSize) {
     Machine& m = testing::freshMachine();
     setMCGA();
-    const std::string path = tempGif("modes");
+    const TempGif gif("modes");
+    const std::string& path = gif.path;
     ASSERT_TRUE(m.startRecording(path));
     _gPal(7, 63, 0, 0);
     for (std::int16_t y = 10; y < 20; ++y)
@@ -193,13 +198,13 @@ TEST(Recording, EveryModeAtItsOwnAspectOnOnePictureSize) {
     EXPECT_TRUE(inked(8, 16, 0, 20));
     EXPECT_FALSE(inked(0, 640, 20, 480));
     EXPECT_FALSE(inked(16, 640, 0, 480));
-    fs::remove(path);
 }
 
 TEST(Recording, OnlyWhatChangedIsStored) {
     Machine& m = testing::freshMachine();
     setMCGA();
-    const std::string path = tempGif("changes");
+    const TempGif gif("changes");
+    const std::string& path = gif.path;
     ASSERT_TRUE(m.startRecording(path));
     waitms(50);
     memPutPixel(100, 50, 15);
@@ -215,13 +220,13 @@ TEST(Recording, OnlyWhatChangedIsStored) {
     EXPECT_EQ(f.top, 60);
     EXPECT_EQ(f.width, 1);
     EXPECT_LE(f.height, 2);
-    fs::remove(path);
 }
 
 // An RGB picture goes in as it is; one of more colours than a GIF frame
 // holds keeps 256 of them exactly and gives the rest the nearest of those.
 TEST(Recording, TakesRgbPicturesOfAnyNumberOfColours) {
-    const std::string path = tempGif("rgb");
+    const TempGif gif("rgb");
+    const std::string& path = gif.path;
     auto r = GifRecorder::open(path, nullptr);
     ASSERT_NE(r, nullptr);
     RgbFrame img;
@@ -244,7 +249,6 @@ TEST(Recording, TakesRgbPicturesOfAnyNumberOfColours) {
         exact += got == want;
     }
     EXPECT_GE(exact, 255);
-    fs::remove(path);
 }
 
 // A signal that ends the program mid-recording leaves the frames written so
@@ -265,8 +269,8 @@ TEST(Recording, EndedBySignalKeepsItsWholeFrames) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string path = tempGif("signal");
-        fs::remove(path);
+        const TempGif gif("signal");
+        const std::string& path = gif.path;
         const pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
@@ -298,7 +302,6 @@ TEST(Recording, EndedBySignalKeepsItsWholeFrames) {
         const Played p = play(path);
         EXPECT_EQ(p.width, c.width);
         EXPECT_EQ(int(p.frames.size()), c.frames);
-        fs::remove(path);
     }
 }
 
@@ -306,8 +309,8 @@ TEST(Recording, EndedBySignalKeepsItsWholeFrames) {
 // typed twice, or passed on by a parent such as timeout) comes after the
 // trailer, though the host's restore has put the default action back.
 TEST(Recording, ASecondSignalWaitsForTheTrailer) {
-    const std::string path = tempGif("twice");
-    fs::remove(path);
+    const TempGif gif("twice");
+    const std::string& path = gif.path;
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
@@ -332,7 +335,6 @@ TEST(Recording, ASecondSignalWaitsForTheTrailer) {
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
     ASSERT_TRUE(fs::exists(path));
     EXPECT_EQ(play(path).frames.size(), 2u);
-    fs::remove(path);
 }
 
 // Nothing shown, nothing written: viewers refuse a GIF without frames.
@@ -346,7 +348,8 @@ TEST(Recording, NoFrameLeavesNoFile) {
         Machine& m = testing::freshMachine();
         setMCGA();
         if (c.paused) m.pause();
-        const std::string path = tempGif("empty");
+        const TempGif gif("empty");
+        const std::string& path = gif.path;
         ASSERT_TRUE(m.startRecording(path));
         EXPECT_EQ(m.stopRecording(), 0);
         EXPECT_FALSE(fs::exists(path));
@@ -358,8 +361,8 @@ TEST(Recording, NoFrameLeavesNoFile) {
 TEST(Recording, NeverRemovesWhatIsNotAFile) {
     for (const bool bySignal : {false, true}) {
         SCOPED_TRACE(bySignal ? "ended by a signal before the first frame" : "closed with no frame");
-        const std::string path = tempGif("fifo");
-        fs::remove(path);
+        const TempGif gif("fifo");
+        const std::string& path = gif.path;
         ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
         const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);  // a FIFO is written only with a reader
         const pid_t pid = ::fork();
@@ -375,7 +378,6 @@ TEST(Recording, NeverRemovesWhatIsNotAFile) {
         EXPECT_TRUE(bySignal ? WIFSIGNALED(status) : WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
         EXPECT_TRUE(fs::is_fifo(path));
         ::close(reader);
-        fs::remove(path);
     }
 }
 
@@ -384,7 +386,8 @@ TEST(Recording, NeverRemovesWhatIsNotAFile) {
 TEST(Recording, StepsTakenWhilePausedAreFrames) {
     Machine& m = testing::freshMachine();
     setMCGA();
-    const std::string path = tempGif("steps");
+    const TempGif gif("steps");
+    const std::string& path = gif.path;
     m.pause();
     ASSERT_TRUE(m.startRecording(path));
     m.onHold = [](Machine& held) { held.stepPixels(1); };
@@ -414,7 +417,6 @@ TEST(Recording, StepsTakenWhilePausedAreFrames) {
         }
         EXPECT_TRUE(seen) << k << " pixels of the line";
     }
-    fs::remove(path);
 }
 
 }  // namespace

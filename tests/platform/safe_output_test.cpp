@@ -14,21 +14,16 @@
 #include "velmora/pc/machine.hpp"
 #include "velmora/outputs/safe_files.hpp"
 #include "velmora/pc/terminal_text.hpp"
+#include "tests/support/scratch_folder.hpp"
 
 namespace velmora {
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path scratch(const std::string& name) {
-    fs::path p = fs::temp_directory_path() / ("velmora-names-" + std::to_string(::getpid()) + "-" + name);
-    fs::remove_all(p);
-    fs::create_directories(p);
-    return p;
-}
 
 TEST(TakeFreeName, PassesOverLinksAndTakenNamesAndMakesTheFiles) {
-    const fs::path dir = scratch("free");
+    const testing::ScratchFolder dir("names-free");
     fs::create_symlink(dir / "nowhere", dir / "velmora-0001.gif");  // dangling: still taken
     std::ofstream(dir / "velmora-0002.txt") << "x";                  // one of the two is enough
     std::string error;
@@ -41,11 +36,10 @@ TEST(TakeFreeName, PassesOverLinksAndTakenNamesAndMakesTheFiles) {
     // Taken now: the next call goes on.
     EXPECT_EQ(takeFreeName(dir.string(), {".png", ".txt"}, &error), (dir / "velmora-0003").string());
     EXPECT_FALSE(fs::exists(dir / "velmora-0002.png")) << "a half-taken name left behind";
-    fs::remove_all(dir);
 }
 
 TEST(TakeFreeName, RefusesWhenAllAreTakenOrTheFolderTakesNoFiles) {
-    const fs::path dir = scratch("full");
+    const testing::ScratchFolder dir("names-full");
     for (int n = 1; n <= 9999; ++n) {
         char name[32];
         std::snprintf(name, sizeof name, "velmora-%04d.gif", n);
@@ -57,11 +51,10 @@ TEST(TakeFreeName, RefusesWhenAllAreTakenOrTheFolderTakesNoFiles) {
     EXPECT_EQ(fs::file_size(dir / "velmora-9999.gif"), 0u);
     EXPECT_EQ(takeFreeName("/proc", {".gif"}, &error), "");
     EXPECT_NE(error.find("cannot write in /proc"), std::string::npos) << error;
-    fs::remove_all(dir);
 }
 
 TEST(ReplaceFile, AFailedWriteLeavesTheOldFileAndNoTemporary) {
-    const fs::path dir = scratch("replace");
+    const testing::ScratchFolder dir("names-replace");
     std::ofstream(dir / "a.txt") << "old";
     std::string error;
     EXPECT_FALSE(replaceFile((dir / "a.txt").string(), [](std::FILE* f) { std::fputs("new", f); return false; }, &error));
@@ -69,7 +62,6 @@ TEST(ReplaceFile, AFailedWriteLeavesTheOldFileAndNoTemporary) {
     std::string text((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(text, "old");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
-    fs::remove_all(dir);
 }
 
 TEST(SafeForTerminal, ShowsControlBytesAsGlyphsAndKeepsText) {

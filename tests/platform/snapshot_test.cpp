@@ -8,16 +8,11 @@
 #include "kit/device/device.hpp"
 #include "velmora/outputs/snapshot.hpp"
 #include "tests/support/test_machine.hpp"
+#include "tests/support/scratch_folder.hpp"
 
 namespace velmora {
 namespace {
 
-std::string tempDir() {
-    auto dir = std::filesystem::temp_directory_path() / ("velmora-snap-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir.string();
-}
 
 TEST(Snapshot, Mode13hIsAnIndexedPngOfTheWindowAndTheRegisters) {
     Machine& m = testing::freshMachine();
@@ -25,7 +20,8 @@ TEST(Snapshot, Mode13hIsAnIndexedPngOfTheWindowAndTheRegisters) {
     memPutPixel(3, 2, 200);
     memPutPixel(319, 199, 1);
     m.registers().at(200) = {63, 1, 32};
-    std::string dir = tempDir();
+    const testing::ScratchFolder scratch("snap");
+    const std::string dir = scratch.string();
     std::string error;
     ASSERT_TRUE(writeScreenFiles(m, dir + "/x", &error)) << error;
     IndexedImage img;
@@ -36,14 +32,14 @@ TEST(Snapshot, Mode13hIsAnIndexedPngOfTheWindowAndTheRegisters) {
     EXPECT_EQ(img.pixels[63999], 1);
     ASSERT_EQ(img.palette.size(), 256u);
     EXPECT_EQ(img.palette[200], (std::array<std::uint8_t, 3>{255, 4, 130}));  // (c << 2) | (c >> 4)
-    std::filesystem::remove_all(dir);
 }
 
 TEST(Snapshot, TextModeWritesTheRowsAndAPicture) {
     Machine& m = testing::freshMachine();
     setText();
     cout << "hello\n\xDB\xB3 x   ";
-    std::string dir = tempDir();
+    const testing::ScratchFolder scratch("snap");
+    const std::string dir = scratch.string();
     ASSERT_TRUE(writeScreenFiles(m, dir + "/t", nullptr));
     std::ifstream f(dir + "/t.txt");
     std::stringstream s;
@@ -56,11 +52,11 @@ TEST(Snapshot, TextModeWritesTheRowsAndAPicture) {
     EXPECT_EQ(img.height, 400);
     EXPECT_EQ(img.pixels[16 * 640 + 3], 7);  // the full block in light grey
     EXPECT_EQ(img.pixels[0], 0);
-    std::filesystem::remove_all(dir);
 }
 
 TEST(Snapshot, TakenAtKeyWaitsModeSwitchesAndTheEnd) {
-    std::string dir = tempDir();
+    const testing::ScratchFolder scratch("snap");
+    const std::string dir = scratch.string();
     {
         InputScript script;
         ScriptError e;
@@ -82,7 +78,6 @@ TEST(Snapshot, TakenAtKeyWaitsModeSwitchesAndTheEnd) {
     EXPECT_FALSE(std::filesystem::exists(dir + "/0003.txt"));
     EXPECT_TRUE(std::filesystem::exists(dir + "/0004.png"));
     EXPECT_FALSE(std::filesystem::exists(dir + "/0005.png"));
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

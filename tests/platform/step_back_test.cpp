@@ -12,6 +12,7 @@
 
 #include "kit/raster/raster.hpp"
 #include "tests/support/test_machine.hpp"
+#include "tests/support/scratch_folder.hpp"
 
 namespace velmora {
 namespace {
@@ -34,8 +35,8 @@ struct Outcome {
 Outcome run(const std::function<void()>& draw, int backAt = 0) {
     Machine& m = testing::freshMachine();
     setMCGA();
-    const std::string path = (std::filesystem::temp_directory_path() /
-                              ("velmora-back-" + std::to_string(::getpid()) + ".csv")).string();
+    const testing::ScratchFolder scratch("back");
+    const std::string path = (scratch / "steps.csv").string();
     EXPECT_TRUE(m.startStepTable(path));
     const MachineState atPause = stateOf(m);
     int holds = 0;
@@ -69,7 +70,6 @@ Outcome run(const std::function<void()>& draw, int backAt = 0) {
     std::ifstream f(path);
     std::stringstream text;
     text << f.rdbuf();
-    std::filesystem::remove(path);
     return {text.str(), stateOf(m)};
 }
 

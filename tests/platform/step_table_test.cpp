@@ -12,6 +12,7 @@
 
 #include "kit/raster/raster.hpp"
 #include "tests/support/test_machine.hpp"
+#include "tests/support/scratch_folder.hpp"
 
 namespace velmora {
 namespace {
@@ -33,8 +34,8 @@ template <class Draw>
 std::vector<Row> tableOf(Draw draw, std::int64_t fromNs = 0, std::int64_t toNs = INT64_MAX) {
     Machine& m = testing::freshMachine();
     setMCGA();
-    const std::string path = (std::filesystem::temp_directory_path() /
-                              ("velmora-steps-" + std::to_string(::getpid()) + ".csv")).string();
+    const testing::ScratchFolder scratch("steps");
+    const std::string path = (scratch / "steps.csv").string();
     std::string error;
     EXPECT_TRUE(m.startStepTable(path, &error, fromNs, toNs)) << error;
     draw();
@@ -51,7 +52,6 @@ std::vector<Row> tableOf(Draw draw, std::int64_t fromNs = 0, std::int64_t toNs =
         for (std::size_t i = 0; i < header.size() && i < values.size(); ++i) row[header[i]] = values[i];
         rows.push_back(row);
     }
-    std::filesystem::remove(path);
     return rows;
 }
 
@@ -180,8 +180,8 @@ TEST(StepTable, ASpanKeepsOnlyTheWritesInItsMachineTimeButCountsThemAll) {
     std::vector<Row> rows;
     {
         setMCGA();
-        const std::string path = (std::filesystem::temp_directory_path() /
-                                  ("velmora-span-" + std::to_string(::getpid()) + ".csv")).string();
+        const testing::ScratchFolder scratch("span");
+        const std::string path = (scratch / "steps.csv").string();
         ASSERT_TRUE(Machine::current().startStepTable(path, nullptr, frame, 2 * frame));
         for (int i = 0; i < 3; ++i) _gLineBres(0, 0, 99, 0, 1);
         Machine::current().stopStepTable();
@@ -189,7 +189,6 @@ TEST(StepTable, ASpanKeepsOnlyTheWritesInItsMachineTimeButCountsThemAll) {
         std::string line;
         std::getline(f, line);
         while (std::getline(f, line)) rows.push_back({{"write", fields(line)[0]}});
-        std::filesystem::remove(path);
     }
     ASSERT_EQ(rows.size(), 100u);
     EXPECT_EQ(rows.front()["write"], "101");

@@ -12,9 +12,10 @@
 
 #include "platform/front/terminal/deliver.hpp"
 #include "tests/support/test_machine.hpp"
-#include "velmora/present/teaching_aids.hpp"
+#include "velmora/present/presentation.hpp"
 #ifdef VELMORA_TEST_WINDOW_KEYS
 #include "platform/front/window/keys.hpp"
+#include "tests/support/scratch_folder.hpp"
 #endif
 
 namespace velmora::testing {
@@ -40,29 +41,24 @@ std::ostream& operator<<(std::ostream& o, const Outcome& r) {
 
 class KeyTable : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("velmora-keys-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
 
-    // A running machine in mode 13h at a finite speed, and the aids that a
-    // front end keeps; `press` delivers one key the way that front end does.
+    // A running machine in mode 13h at a finite speed, and the presentation
+    // that a front end feeds; `press` delivers one key the way that front end does.
     template <class Press>
     Outcome run(Press press) {
         Machine& m = freshMachine("", 6100);
         m.setMode(VideoMode::Mode13h);
-        TeachingAids aids(dir_);
+        Presentation present{TeachingAids(dir_)};
+        TeachingAids& aids = present.aids();
         aids.report = [](const std::string&) {};
-        press(m, aids);
+        press(m, present);
         Outcome r{m.paused(), m.recording(), m.fastForwarding(), aids.helpOn(), aids.magnifierOn(), m.speed(), {}};
         while (!m.keys().empty()) r.keys.push_back(m.keys().pop());
         if (m.recording()) m.stopRecording();
         return r;
     }
 
-    fs::path dir_;
+    ScratchFolder dir_{"keys"};
 };
 
 struct Key {
@@ -110,21 +106,21 @@ Outcome expected(const char* name) {
 TEST_F(KeyTable, EachKeyDoesTheSameInTheTerminalAndTheWindow) {
     for (const Key& key : keys) {
         SCOPED_TRACE(key.name);
-        const Outcome terminal = run([&](Machine& m, TeachingAids& aids) {
+        const Outcome terminal = run([&](Machine& m, Presentation& present) {
             terminal::InputDecoder d;
             std::vector<terminal::InputEvent> events;
             d.feed(key.terminalBytes, events);
             d.flush(events);
             const terminal::Layout layout = terminal::layoutFor(m.mode(), 100, 40);
-            for (const auto& e : events) EXPECT_TRUE(terminal::deliver(e, m, layout, aids, Clock::now()));
+            for (const auto& e : events) EXPECT_TRUE(terminal::deliver(e, m, layout, present, Clock::now()));
         });
         EXPECT_EQ(terminal, expected(key.name));
 #ifdef VELMORA_TEST_WINDOW_KEYS
-        const Outcome window = run([&](Machine& m, TeachingAids& aids) {
+        const Outcome window = run([&](Machine& m, Presentation& present) {
             const window::KeyMeaning k = window::meaningOf(key.sdlKey, KMOD_NONE, false);
-            if (k.kind == window::KeyMeaning::Aid) aids.press(k.command, m, Clock::now());
-            else if (k.kind == window::KeyMeaning::Extended) m.keys().pushExtended(k.key);
-            else if (k.kind == window::KeyMeaning::Code) m.keys().push(k.code);
+            if (k.kind == window::KeyMeaning::Aid) present.command(m, k.command, Clock::now());
+            else if (k.kind == window::KeyMeaning::Extended) present.extendedKey(m, k.key, Clock::now());
+            else if (k.kind == window::KeyMeaning::Code) present.key(m, k.code);
         });
         EXPECT_EQ(window, terminal);
 #endif

@@ -2,7 +2,11 @@
 // with one line that names it.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <climits>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 
@@ -91,6 +95,37 @@ TEST(Settings, ABadSettingIsNamedInOneLine) {
         const bool named = error.find(name) != std::string::npos || error.find(value) != std::string::npos;
         EXPECT_TRUE(named) << error;
     }
+}
+
+
+// A launcher that starts the program in a folder of its own names the one
+// the user started it in; the user's relative paths are taken from there,
+// and a message names the whole path.
+TEST(Settings, RelativePathsAreTakenFromWhereTheUserStarted) {
+    namespace fs = std::filesystem;
+    const fs::path started = fs::temp_directory_path() / ("velmora-started-" + std::to_string(::getpid()));
+    fs::remove_all(started);
+    fs::create_directories(started);
+    std::ofstream(started / "my.script") << "keys x\n";
+    Settings s;
+    std::string error;
+    ASSERT_TRUE(read({{"VELMORA_LAUNCHED_FROM", started.string()}, {"VELMORA_INPUT", "my.script"},
+                      {"VELMORA_SNAPSHOTS", "sn"}, {"VELMORA_RECORD", "r.gif"}, {"VELMORA_TRACE", "./t.csv"},
+                      {"VELMORA_SHOTS", "shots"}},
+                     s, error))
+        << error;
+    EXPECT_TRUE(s.input.has_value());
+    EXPECT_EQ(s.snapshotDir, (started / "sn").string());
+    EXPECT_EQ(s.recordPath, (started / "r.gif").string());
+    EXPECT_EQ(s.tracePath, (started / "t.csv").string());
+    EXPECT_EQ(s.shotsDir, (started / "shots").string());
+    EXPECT_FALSE(read({{"VELMORA_LAUNCHED_FROM", started.string()}, {"VELMORA_INPUT", "missing.script"}}, s, error));
+    EXPECT_EQ(error.rfind("cannot read the input script " + (started / "missing.script").string() + ": ", 0), 0u)
+        << error;
+    // Without a launcher, a message still names the whole path.
+    EXPECT_FALSE(read({{"VELMORA_INPUT", "missing.script"}}, s, error));
+    EXPECT_NE(error.find((fs::current_path() / "missing.script").string()), std::string::npos) << error;
+    fs::remove_all(started);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "velmora/present/settings.hpp"
+#include "tests/support/scratch_folder.hpp"
 
 namespace velmora::testing {
 namespace {
@@ -19,12 +20,9 @@ namespace fs = std::filesystem;
 class ShotsFolder : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() / ("velmora-shots-" + std::to_string(::getpid()));
-        fs::remove_all(root_);
         fs::create_directories(home / ".config");
         fs::create_directories(started);
     }
-    void TearDown() override { fs::remove_all(root_); }
 
     // The folder readSettings picks from `env` (HOME is the test's home).
     std::string folderFor(std::map<std::string, std::string> env, std::string* error = nullptr) {
@@ -42,8 +40,8 @@ protected:
         return ok ? s.shotsDir : "";
     }
 
-    fs::path root_;
-    const fs::path home = fs::temp_directory_path() / ("velmora-shots-" + std::to_string(::getpid())) / "home";
+    ScratchFolder root_{"shots"};
+    const fs::path home = root_ / "home";
     const fs::path started = home / "lesson-notes";  // where the user started the launcher
 };
 

@@ -3,24 +3,27 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/run_command.hpp"
+#include "tests/support/scratch_folder.hpp"
 #include "velmora/outputs/snapshot.hpp"
 
 namespace velmora::testing {
 
 struct ProgramRun {
-    int status = -1;         // exit status, or -1 if it did not exit normally
+    int status = -1;         // as runCommand says it
     std::string transcript;  // its standard output
+    std::string errors;      // its standard error
     std::string snapshots;   // the folder of its snapshots
+    std::shared_ptr<ScratchFolder> folder;  // the run's own: snapshots and script
 
     std::string path(int n, const char* ext) const {
         char name[32];
@@ -47,27 +50,24 @@ struct ProgramRun {
 };
 
 // `program` with the input script `script`; `extraEnv` as NAME=VALUE lines.
+// It runs in `workDir`, or else in the run's own scratch folder.
 inline ProgramRun runHeadless(const std::string& program, const std::string& script, const std::string& name,
-                       const std::string& workDir = "", const std::vector<std::string>& extraEnv = {}) {
-    namespace fs = std::filesystem;
+                              const std::string& workDir = "", const std::vector<std::string>& extraEnv = {}) {
     ProgramRun run;
-    fs::path base = fs::temp_directory_path() / ("velmora-run-" + std::to_string(::getpid()) + "-" + name);
-    fs::remove_all(base);
-    fs::create_directories(base / "snap");
+    run.folder = std::make_shared<ScratchFolder>("run-" + name);
+    const ScratchFolder& base = *run.folder;
+    std::filesystem::create_directories(base / "snap");
     run.snapshots = (base / "snap").string();
     std::ofstream(base / "script") << script;
 
     std::string command = "cd '" + (workDir.empty() ? base.string() : workDir) + "' && env VELMORA_DISPLAY=headless";
     command += " VELMORA_INPUT='" + (base / "script").string() + "' VELMORA_SNAPSHOTS='" + run.snapshots + "'";
     for (const auto& e : extraEnv) command += " '" + e + "'";
-    command += " '" + program + "' </dev/null";
-    FILE* p = ::popen(command.c_str(), "r");
-    if (!p) return run;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) run.transcript.append(buf, n);
-    int st = ::pclose(p);
-    run.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    command += " '" + program + "'";
+    CommandResult r = runCommand(command);
+    run.status = r.status;
+    run.transcript = std::move(r.out);
+    run.errors = std::move(r.err);
     return run;
 }
 

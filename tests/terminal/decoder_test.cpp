@@ -109,6 +109,10 @@ const Case cases[] = {
     // bytes that are not UTF-8. Nothing comes of them, and what follows them
     // is read as usual.
     {"\x1b[?1;2c\x1b[>0;95;0cq", 0, {K('q')}},
+    // Palette answers that came too late to be waited for (ST or BEL ends
+    // them; tmux 3.3 leaves the index out); ESC ] with no number is Esc.
+    {"a\x1b]4;0;rgb:0000/0000/0000\x1b\\b\x1b]4;rgb:ffff/0000/0000\x07" "c", 0, {K('a'), K('b'), K('c')}},
+    {"\x1b]x", 0, {K(27), K(']'), K('x')}},
     {"\x1b[99~\x1b[1;2;3;4~\x1b[99999999999999999~q", 0, {K('q')}},
     {"\x1b[<0;1M\x1b[<0;0;0M\x1b[<0;1;1;1Mq", 0, {K('q')}},
     {"\x1b[1$~\x1b[ Aq", 0, {K('q')}},

@@ -105,6 +105,19 @@ TEST(CellPainter, ColoursAreSetOnlyWhenTheyChange) {
     }
 }
 
+// Cells in the terminal's palette entries are named by their index, beside
+// 24-bit ones (the status line over an indexed picture).
+TEST(CellPainter, PaletteEntriesAreNamedByTheirIndex) {
+    using terminal::indexed;
+    const std::vector<TermCell> row = {halfBlocks(indexed(0), indexed(255)), solidCell(indexed(7)),
+                                       halfBlocks(indexed(7), red), {U'A', white, indexed(42)}};
+    Painted p(int(row.size()), 1);
+    const std::string out = p.paint(row);
+    p.expectShows(row);
+    EXPECT_NE(out.find("38;5;0;48;5;255m"), std::string::npos) << out;
+    EXPECT_EQ(p.paint(row), "") << "the same cells again";
+}
+
 TEST(CellPainter, ChangedCellsAreReachedByTheShortestMoves) {
     Painted p(40, 4);
     std::vector<TermCell> frame(160, solidCell(blue));

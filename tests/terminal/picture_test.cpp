@@ -149,6 +149,47 @@ TEST(TerminalPicture, PixelsAreHalfBlocksThroughTheColourRegisters) {
     EXPECT_EQ(small.at(0, 1), halfBlocks(mixed, white));
 }
 
+// With the colour registers as the terminal's palette entries, each dot
+// names its pixel's index: through the registers (as the terminal shows
+// them) the same colours as the 24-bit picture where a dot is one pixel;
+// scaled down, one of the pixels it covers rather than their average. The
+// mouse pointer keeps its own 24-bit colours, and the other modes are as
+// before.
+TEST(TerminalPicture, PaletteEntriesShowTheColoursOfThe24BitPicture) {
+    using terminal::indexed;
+    using terminal::indexedFlag;
+    Machine& m = freshMachine();
+    m.setMode(VideoMode::Mode13h);
+    for (int i = 0; i < 64000; ++i) m.displayMemory()[std::size_t(i)] = std::uint8_t(i * 7 + i / 320);
+    m.registers().at(3) = Rgb6{1, 2, 3};
+    auto drawn = [&](int cols, int rows, bool entries) {
+        Drawn d;
+        d.layout = layoutFor(m.mode(), cols, rows);
+        Picture().draw(m, d.layout, d.cells, d.cursor, entries);
+        return d;
+    };
+    auto through = [&](std::uint32_t c) { return c & indexedFlag ? rgb888(m.registers()[int(c & 0xFF)]) : c; };
+    const Drawn rgb = drawn(320, 120, false), entries = drawn(320, 120, true);
+    for (std::size_t i = 0; i < rgb.cells.size(); ++i) {
+        ASSERT_EQ(through(entries.cells[i].fg), rgb.cells[i].fg) << i;
+        ASSERT_EQ(through(entries.cells[i].bg), rgb.cells[i].bg) << i;
+    }
+    EXPECT_EQ(entries.at(0, 0).bg, indexed(m.displayMemory()[0]));
+
+    const Drawn small = drawn(100, 40, true);
+    const TermCell corner = small.at(0, 1);  // the first row of dots: rows 0..2 of the mode
+    EXPECT_EQ(corner.fg, indexed(m.displayMemory()[0]));
+
+    m.mouse().show();
+    m.mouse().setPosition(0, 0);
+    EXPECT_EQ(drawn(320, 120, true).at(0, 0).fg, 0x000000u) << "the pointer's outline";
+
+    m.setMode(VideoMode::Vga640x480);
+    m.vga640()[0] = 4;
+    const Drawn vga = drawn(320, 120, true);
+    EXPECT_EQ(vga.at(0, 0).fg & indexedFlag, 0u) << "the 16-colour mode stays 24-bit";
+}
+
 TEST(TerminalPicture, AThinLineFadesRatherThanVanishesWhenScaledDown) {
     Machine& m = freshMachine();
     m.setMode(VideoMode::Vga640x480);

@@ -1,5 +1,5 @@
 // A terminal as far as the painter drives one: cursor addressing, forward
-// moves, 24-bit colours, clearing, cursor visibility, no wrapping. Feeding it
+// moves, 24-bit colours and palette entries, clearing, cursor visibility, no wrapping. Feeding it
 // the painter's output shows what a real terminal would show, so tests can
 // check the picture rather than the bytes. A sequence it does not know fails
 // the test.
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/front/terminal/cell_painter.hpp"
+#include "velmora/fonts/utf8.hpp"
 
 namespace velmora::terminal {
 
@@ -54,11 +55,9 @@ public:
                 ADD_FAILURE() << "control byte " << int(b) << " sent";
                 ++i;
             } else {
-                int len = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
-                char32_t c = len == 1 ? b : b & (0x3F >> (len - 1));
-                for (int k = 1; k < len && i + k < s.size(); ++k) c = c << 6 | (s[i + k] & 0x3F);
-                put(c);
-                i += len;
+                const fonts::Utf8Char c = fonts::firstCharacter(s.substr(i));
+                put(c.code);
+                i += c.length;
             }
         }
     }
@@ -128,6 +127,9 @@ private:
                 std::uint32_t c = std::uint32_t(n[k + 2]) << 16 | std::uint32_t(n[k + 3]) << 8 | std::uint32_t(n[k + 4]);
                 (n[k] == 38 ? fg_ : bg_) = c;
                 k += 4;
+            } else if ((n[k] == 38 || n[k] == 48) && k + 2 < n.size() && n[k + 1] == 5 && n[k + 2] < 256) {
+                (n[k] == 38 ? fg_ : bg_) = terminal::indexed(std::uint8_t(n[k + 2]));
+                k += 2;
             } else {
                 ADD_FAILURE() << "SGR " << n[k];
             }

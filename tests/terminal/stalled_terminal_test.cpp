@@ -19,6 +19,9 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/scratch_folder.hpp"
+#include "tests/support/wait_until.hpp"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -74,13 +77,16 @@ void start(Program& program, const std::filesystem::path& err) {
     }
 }
 
-std::filesystem::path errorFile(const char* name) {
-    return std::filesystem::temp_directory_path() /
-           ("velmora-" + std::string(name) + "-" + std::to_string(::getpid()) + ".txt");
-}
+// Where the program's standard error goes: a file in the test's own folder.
+struct ErrorFile {
+    explicit ErrorFile(const char* name) : dir(name) {}
+    velmora::testing::ScratchFolder dir;
+    const std::filesystem::path path = dir / "stderr.txt";
+    operator const std::filesystem::path&() const { return path; }
+};
 
 TEST(StalledTerminal, TheTitlePlaysInRealTimeAndTheMenuIsShownWhenItReadsAgain) {
-    const std::filesystem::path err = errorFile("stalled");
+    const ErrorFile err("stalled");
     Program program;
     ASSERT_NO_FATAL_FAILURE(start(program, err));
     const pid_t child = program.pid;
@@ -89,11 +95,12 @@ TEST(StalledTerminal, TheTitlePlaysInRealTimeAndTheMenuIsShownWhenItReadsAgain) 
     // Nobody reads: a machine that waited for the terminal would stop at the
     // first frame that does not fit in its buffer and never reach the menu.
     std::string said;
-    for (auto end = std::chrono::steady_clock::now() + 90s; std::chrono::steady_clock::now() < end;
-         std::this_thread::sleep_for(100ms)) {
-        said = fileText(err);
-        if (said.find("first number read") != std::string::npos) break;
-    }
+    velmora::testing::waitUntil(
+        [&] {
+            said = fileText(err);
+            return said.find("first number read") != std::string::npos;
+        },
+        90s, 100ms);
     double machine = 0, wall = 0;
     const auto at = said.find("first number read at ");
     ASSERT_NE(at, std::string::npos) << said;
@@ -114,13 +121,9 @@ TEST(StalledTerminal, TheTitlePlaysInRealTimeAndTheMenuIsShownWhenItReadsAgain) 
     ASSERT_EQ(::write(master, bye, sizeof bye - 1), ssize_t(sizeof bye - 1));
     readTerminal(master, 10000ms, "\x1b[?1049l");
     int status = -1;
-    for (int i = 0; i < 100; ++i, std::this_thread::sleep_for(100ms))
-        if (::waitpid(child, &status, WNOHANG) == child) {
-            program.pid = -1;
-            break;
-        }
+    if (velmora::testing::waitUntil([&] { return ::waitpid(child, &status, WNOHANG) == child; }, 10s, 100ms))
+        program.pid = -1;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    std::filesystem::remove(err);
 }
 
 // Waits until the title's frames fill what the terminal holds for its
@@ -128,9 +131,7 @@ TEST(StalledTerminal, TheTitlePlaysInRealTimeAndTheMenuIsShownWhenItReadsAgain) 
 // frame it could not write yet.
 void waitUntilFull(int master, const std::filesystem::path& err) {
     int waiting = 0;
-    for (auto end = std::chrono::steady_clock::now() + 30s;
-         std::chrono::steady_clock::now() < end && waiting < 4000; std::this_thread::sleep_for(20ms))
-        ::ioctl(master, FIONREAD, &waiting);
+    velmora::testing::waitUntil([&] { return ::ioctl(master, FIONREAD, &waiting) == 0 && waiting >= 4000; }, 30s, 20ms);
     ASSERT_GE(waiting, 4000) << fileText(err);
 }
 
@@ -138,7 +139,7 @@ void waitUntilFull(int master, const std::filesystem::path& err) {
 // terminal nobody reads: the rest of the frame is never written, and once the
 // terminal reads again it gets the sequence that gives it back, last.
 TEST(StalledTerminal, ASignalMidFrameGivesTheTerminalBackAndDropsTheRestOfTheFrame) {
-    const std::filesystem::path err = errorFile("stalled-signal");
+    const ErrorFile err("stalled-signal");
     Program program;
     ASSERT_NO_FATAL_FAILURE(start(program, err));
     const pid_t child = program.pid;
@@ -165,7 +166,6 @@ TEST(StalledTerminal, ASignalMidFrameGivesTheTerminalBackAndDropsTheRestOfTheFra
     const auto at = shown.rfind(giveBack);
     ASSERT_NE(at, std::string::npos) << shown.size() << " bytes";
     EXPECT_EQ(shown.size(), at + giveBack.size()) << "after the terminal was given back: " << shown.substr(at);
-    std::filesystem::remove(err);
 }
 
 // Ctrl-Z while a frame is still going out: the shell's screen gets the
@@ -175,7 +175,7 @@ TEST(StalledTerminal, ASignalMidFrameGivesTheTerminalBackAndDropsTheRestOfTheFra
 // happen, the program having no parent in its session to continue it, which
 // also shows that nothing is written while the terminal is not ours.)
 TEST(StalledTerminal, AStopMidFrameGivesTheTerminalBackAndContinuingDrawsTheScreenWhole) {
-    const std::filesystem::path err = errorFile("stalled-stop");
+    const ErrorFile err("stalled-stop");
     Program program;
     ASSERT_NO_FATAL_FAILURE(start(program, err));
     const pid_t child = program.pid;
@@ -205,7 +205,6 @@ TEST(StalledTerminal, AStopMidFrameGivesTheTerminalBackAndContinuingDrawsTheScre
     EXPECT_EQ(between.find(";2;"), std::string::npos) << between;
     EXPECT_EQ(between.find("\xe2"), std::string::npos) << between;
     EXPECT_NE(after.substr(frame, 24).find("\x1b[0m\x1b[2J"), std::string::npos) << after.substr(frame, 24);
-    std::filesystem::remove(err);
 }
 
 }  // namespace

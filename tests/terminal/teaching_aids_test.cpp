@@ -16,9 +16,11 @@
 #include "platform/front/terminal/input_decoder.hpp"
 #include "platform/front/terminal/picture.hpp"
 #include "platform/front/terminal/deliver.hpp"
+#include "velmora/present/presentation.hpp"
 #include "platform/front/terminal/overlay.hpp"
 #include "tests/support/test_machine.hpp"
 #include "tests/terminal/screen_model.hpp"
+#include "tests/support/scratch_folder.hpp"
 
 namespace velmora::testing {
 namespace {
@@ -31,13 +33,13 @@ using Clock = TeachingAids::Clock;
 
 // The bytes as the terminal sends them, through the decoder and on to the
 // machine as the terminal front end delivers them.
-void type(Machine& m, TeachingAids& aids, const std::string& bytes) {
+void type(Machine& m, Presentation& present, const std::string& bytes) {
     InputDecoder d;
     std::vector<InputEvent> events;
     d.feed(bytes, events);
     d.flush(events);
     const terminal::Layout layout = terminal::layoutFor(m.mode(), 100, 40);
-    for (const InputEvent& e : events) EXPECT_TRUE(terminal::deliver(e, m, layout, aids, Clock::now()));
+    for (const InputEvent& e : events) EXPECT_TRUE(terminal::deliver(e, m, layout, present, Clock::now()));
 }
 
 std::vector<int> queued(Machine& m) {
@@ -67,8 +69,8 @@ TEST(TeachingAids, HotkeysWorkTheMachineAndNeverReachTheKeyQueue) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Machine& m = freshMachine();
-        TeachingAids aids;
-        type(m, aids, c.bytes);
+        Presentation present;
+        type(m, present, c.bytes);
         EXPECT_EQ(queued(m), c.keys);
         EXPECT_EQ(m.paused(), c.paused);
         EXPECT_FALSE(m.recording());
@@ -79,16 +81,17 @@ TEST(TeachingAids, SteppingALineShowsEachPixelInTurnOnTheStatusLine) {
     Machine& m = freshMachine();
     setMCGA();
     _gPal(1, 63, 10, 5);
-    TeachingAids aids;
+    Presentation present;
+    TeachingAids& aids = present.aids();
     std::vector<std::string> said;
     m.onHold = [&](Machine& held) {
         // The student reads the status line, then presses F10.
         said.push_back(aids.statusLine(held, Clock::now(), 100));
-        type(held, aids, "\x1b[17~");  // F6
+        type(held, present, "\x1b[17~");  // F6
     };
-    type(m, aids, "\x1b[15~");  // F5
+    type(m, present, "\x1b[15~");  // F5
     _gLineBres(0, 0, 3, 1, 1);
-    type(m, aids, "\x1b[15~");
+    type(m, present, "\x1b[15~");
     m.onHold = nullptr;
     ASSERT_EQ(said.size(), 4u);
     const char* pixels[] = {"(0,0) offset 0  colour 1 = R63 G10 B5", "(1,0) offset 1  colour 1",
@@ -118,17 +121,18 @@ TEST(TeachingAids, StepBackAndForwardReturnThePictureAndThePanel) {
     Machine& m = freshMachine();
     setMCGA();
     _gPal(1, 63, 10, 5);
-    TeachingAids aids;
-    type(m, aids, "\x1bOR");  // F3: the magnifier, and the panel with it
+    Presentation present;
+    TeachingAids& aids = present.aids();
+    type(m, present, "\x1bOR");  // F3: the magnifier, and the panel with it
     auto panel = [&](const Machine& held) { return aids.overlay(held, Clock::now()).details; };
     auto pixel = [&](int x, int y) { return m.displayMemory()[std::size_t(x + 320 * y)]; };
     std::vector<std::vector<std::string>> seen;
     m.onHold = [&](Machine& held) {
         seen.push_back(panel(held));
-        if (seen.size() < 4) return type(held, aids, "\x1b[17~");  // F6
+        if (seen.size() < 4) return type(held, present, "\x1b[17~");  // F6
         const auto memory = held.displayMemory();
         const auto writes = held.lastWrites();
-        type(held, aids, "\x1b[3~\x1b[3~");  // Del Del
+        type(held, present, "\x1b[3~\x1b[3~");  // Del Del
         EXPECT_EQ(pixel(3, 1), 0);
         EXPECT_EQ(pixel(2, 1), 0);
         EXPECT_EQ(pixel(1, 0), 1);
@@ -136,17 +140,17 @@ TEST(TeachingAids, StepBackAndForwardReturnThePictureAndThePanel) {
         const std::vector<std::string> back = panel(held);
         EXPECT_EQ(back, (std::vector<std::string>{seen[1][0], seen[1][1], seen[1][2],
                                                   "stepped back 2 writes: F6 forward, F5 resume"}));
-        type(held, aids, "\x1b[3~\x1b[3~\x1b[3~");  // back past the first write of the pause
+        type(held, present, "\x1b[3~\x1b[3~\x1b[3~");  // back past the first write of the pause
         EXPECT_EQ(pixel(0, 0), 0);
         EXPECT_TRUE(panel(held).empty());
         EXPECT_NE(aids.statusLine(held, Clock::now(), 100).find("the pause began here"), std::string::npos);
-        type(held, aids, "\x1b[17~\x1b[17~\x1b[17~\x1b[17~");  // F6 x4: forward again, nothing run
+        type(held, present, "\x1b[17~\x1b[17~\x1b[17~\x1b[17~");  // F6 x4: forward again, nothing run
         EXPECT_EQ(held.displayMemory(), memory);
         EXPECT_EQ(held.lastWrites(), writes);
         EXPECT_EQ(panel(held), seen[3]);
-        type(held, aids, "\x1b[15~");  // F5
+        type(held, present, "\x1b[15~");  // F5
     };
-    type(m, aids, "\x1b[15~");  // F5
+    type(m, present, "\x1b[15~");  // F5
     _gLineBres(0, 0, 3, 1, 1);
     m.onHold = nullptr;
     ASSERT_EQ(seen.size(), 4u);
@@ -166,43 +170,40 @@ TEST(TeachingAids, StepBackAndForwardReturnThePictureAndThePanel) {
 }
 
 TEST(TeachingAids, F9RecordsToTheFirstFreeNameAndSaysWhere) {
-    const fs::path dir = fs::temp_directory_path() / ("velmora-aids-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const ScratchFolder dir("aids");
     std::ofstream(dir / "velmora-0001.gif") << "taken";
     Machine& m = freshMachine();
     setMCGA();
-    TeachingAids aids(dir);
+    Presentation present{TeachingAids(dir)};
+    TeachingAids& aids = present.aids();
     aids.report = [](const std::string&) {};
-    type(m, aids, "\x1b[20~");
+    type(m, present, "\x1b[20~");
     EXPECT_TRUE(m.recording());
     EXPECT_TRUE(queued(m).empty());
     const std::string started = aids.statusLine(m, Clock::now(), 200);
     EXPECT_NE(started.find("recording to velmora-0002.gif"), std::string::npos) << started;
     EXPECT_NE(started.find(fs::absolute(dir).lexically_normal().string()), std::string::npos) << started;
     m.waitMilliseconds(100);
-    type(m, aids, "\x1b[20~");
+    type(m, present, "\x1b[20~");
     EXPECT_FALSE(m.recording());
     EXPECT_GT(fs::file_size(dir / "velmora-0002.gif"), 0u);
     EXPECT_NE(aids.statusLine(m, Clock::now(), 200).find("recorded velmora-0002.gif"), std::string::npos);
     // A notice is said for a while, then nothing.
     EXPECT_EQ(aids.statusLine(m, Clock::now() + TeachingAids::noticeTime, 200), "");
     EXPECT_EQ(aids.nextFreePath({".gif"}), dir / "velmora-0003");
-    fs::remove_all(dir);
 }
 
 // F9 in a folder where every name is taken, or one with escape bytes in
 // its name: it refuses as the window does, overwrites nothing, and the
 // status line shows the folder's controls as glyphs.
 TEST(TeachingAids, F9RefusesWhenAllNamesAreTakenAndShowsFolderNamesSafely) {
-    const fs::path dir = fs::temp_directory_path() / ("velmora-aids-" + std::to_string(::getpid()) + "-\x1b]2;owned\x07");
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const ScratchFolder dir("aids-\x1b]2;owned\x07");
     Machine& m = freshMachine();
     setMCGA();
     {
-        TeachingAids aids(dir);
-        type(m, aids, "\x1b[20~");
+        Presentation present{TeachingAids(dir)};
+        TeachingAids& aids = present.aids();
+        type(m, present, "\x1b[20~");
         ASSERT_TRUE(m.recording());
         std::vector<TermCell> cells(200 * 2);
         CursorPlace cursor;
@@ -211,7 +212,7 @@ TEST(TeachingAids, F9RefusesWhenAllNamesAreTakenAndShowsFolderNamesSafely) {
         for (int c = 0; c < 200; ++c) row += cells[200 + c].ch;
         EXPECT_EQ(row.find(U'\x1b'), std::u32string::npos);
         EXPECT_NE(row.find(U"\u2190]2;owned\u2022"), std::u32string::npos);
-        type(m, aids, "\x1b[20~");
+        type(m, present, "\x1b[20~");
     }
     fs::remove_all(dir);
     fs::create_directories(dir);
@@ -220,25 +221,22 @@ TEST(TeachingAids, F9RefusesWhenAllNamesAreTakenAndShowsFolderNamesSafely) {
         std::snprintf(name, sizeof name, "velmora-%04d.gif", n);
         std::ofstream(dir / name) << "kept";
     }
-    TeachingAids aids(dir);
-    type(m, aids, "\x1b[20~");
+    Presentation present{TeachingAids(dir)};
+    TeachingAids& aids = present.aids();
+    type(m, present, "\x1b[20~");
     EXPECT_FALSE(m.recording());
     const std::string said = aids.statusLine(m, Clock::now(), 200);
     EXPECT_NE(said.find("no recording: velmora-0001.gif to velmora-9999.gif are all taken"), std::string::npos) << said;
     EXPECT_EQ(fs::file_size(dir / "velmora-9999.gif"), 4u);
     EXPECT_EQ(aids.nextFreePath({".gif"}), fs::path());
-    fs::remove_all(dir);
 }
 
 // F4 with no folder of its own: the names are taken inside the machine's
 // shots folder, exclusively, so a link planted there (dangling or not) is
 // passed over and never written through.
 TEST(TeachingAids, F4TakesNamesInTheShotsFolderPastALinkPlantedThere) {
-    const fs::path dir = fs::temp_directory_path() / ("velmora-aids-shots-" + std::to_string(::getpid()));
-    const fs::path target = dir.string() + "-target";
-    fs::remove_all(dir);
-    fs::remove(target);
-    fs::create_directories(dir);
+    const ScratchFolder dir("aids-shots"), elsewhere("aids-target");
+    const fs::path target = elsewhere / "target";
     fs::create_symlink(target, dir / "velmora-0001.png");
     Machine::Options options;
     options.speed = Machine::unlimitedSpeed;
@@ -246,35 +244,33 @@ TEST(TeachingAids, F4TakesNamesInTheShotsFolderPastALinkPlantedThere) {
     options.shotsDir = dir.string();
     Machine::install(std::make_unique<Machine>(makeHeadless({}), options));
     Machine& m = Machine::current();
-    TeachingAids aids;
+    Presentation present;
+    TeachingAids& aids = present.aids();
     std::string reported;
     aids.report = [&](const std::string& line) { reported = line; };
-    type(m, aids, "\x1bOS");  // F4
+    type(m, present, "\x1bOS");  // F4
     EXPECT_EQ(reported, "screenshot written to " + (fs::absolute(dir).lexically_normal() / "velmora-0002.png").string());
     EXPECT_GT(fs::file_size(dir / "velmora-0002.png"), 0u);
     EXPECT_TRUE(fs::is_regular_file(dir / "velmora-0002.txt")) << "a text screen is kept as text too";
     EXPECT_FALSE(fs::exists(target)) << "written through the link";
     const std::string said = aids.statusLine(m, Clock::now(), 200);
     EXPECT_NE(said.find("velmora-0002.png in " + fs::absolute(dir).lexically_normal().string()), std::string::npos) << said;
-    fs::remove_all(dir);
 }
 
 // Started and stopped while paused, before any frame: no file, and the
 // status line says so rather than "recorded".
 TEST(TeachingAids, F9WithNoFrameBetweenSaysNothingWasRecorded) {
-    const fs::path dir = fs::temp_directory_path() / ("velmora-aids-empty-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const ScratchFolder dir("aids-empty");
     Machine& m = freshMachine();
     setMCGA();
-    TeachingAids aids(dir);
+    Presentation present{TeachingAids(dir)};
+    TeachingAids& aids = present.aids();
     aids.report = [](const std::string&) {};
-    type(m, aids, "\x1b[15~\x1b[20~\x1b[20~");  // F5 pause, F9, F9
+    type(m, present, "\x1b[15~\x1b[20~\x1b[20~");  // F5 pause, F9, F9
     EXPECT_FALSE(m.recording());
     EXPECT_FALSE(fs::exists(dir / "velmora-0001.gif"));
     const std::string said = aids.statusLine(m, Clock::now(), 200);
     EXPECT_NE(said.find("nothing recorded"), std::string::npos) << said;
-    fs::remove_all(dir);
 }
 
 // With the magnifier on, the mouse's pixel is inspected; lines that other
@@ -284,15 +280,16 @@ TEST(TeachingAids, TheOverlayShowsTheInspectorDetailsAndHelpInCells) {
     Machine& m = freshMachine();
     setMCGA();
     _gPal(7, 1, 2, 3);
-    TeachingAids aids;
+    Presentation present;
+    TeachingAids& aids = present.aids();
     aids.addDetails([](const Machine&, std::vector<std::string>& lines) { lines.push_back("routine _gLineBres"); });
-    type(m, aids, "\x1bOR");  // F3
+    type(m, present, "\x1bOR");  // F3
     // SGR mouse motion over cell 21,11 (1-based), which shows this pixel:
     const terminal::Layout layout = terminal::layoutFor(m.mode(), 100, 40);
     int x = 0, y = 0;
     terminal::pixelUnder(layout, 20, 10, x, y);
     memPutPixel(std::int16_t(x), std::int16_t(y), 7);
-    type(m, aids, "\x1b[<35;21;11M");
+    type(m, present, "\x1b[<35;21;11M");
     const Overlay o = aids.overlay(m, Clock::now());
     ASSERT_EQ(o.inspector.size(), 2u);
     char want[64];
@@ -313,7 +310,7 @@ TEST(TeachingAids, TheOverlayShowsTheInspectorDetailsAndHelpInCells) {
     EXPECT_EQ(text(37), o.inspector[1]);
     EXPECT_EQ(text(36), o.inspector[0]);
 
-    type(m, aids, "\x1bOQ");  // F2
+    type(m, present, "\x1bOQ");  // F2
     const Overlay withHelp = aids.overlay(m, Clock::now());
     ASSERT_FALSE(withHelp.help.empty());
     terminal::drawOverlay(cells, 100, 40, withHelp, "", cursor);
@@ -394,8 +391,8 @@ TEST(TeachingAids, APressAndReleaseInOneReadReachTheProgram) {
     Machine& m = freshMachine();
     m.setMode(VideoMode::Vga640x480);
     initMouse();
-    TeachingAids aids;
-    type(m, aids, "\x1b[<0;20;10M\x1b[<0;20;10m");
+    Presentation present;
+    type(m, present, "\x1b[<0;20;10M\x1b[<0;20;10m");
     std::int16_t b = 0, x = 0, y = 0;
     getMousePos(b, x, y);
     EXPECT_EQ(b & 1, 1);

@@ -19,6 +19,10 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/run_command.hpp"
+#include "tests/support/scratch_folder.hpp"
+#include "tests/support/wait_until.hpp"
+
 #ifndef EXAMPLES_PROGRAM
 #error "EXAMPLES_PROGRAM must name the examples program"
 #endif
@@ -31,7 +35,7 @@ namespace fs = std::filesystem;
 constexpr const char* shellLine = "the shell's own screen";
 constexpr const char* menuLine = "What is your choice?";
 
-bool haveTmux() { return std::system("tmux -V >/dev/null 2>&1") == 0; }
+bool haveTmux() { return runCommand("tmux -V").status == 0; }
 
 std::string trimmed(std::string s) {
     while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
@@ -43,9 +47,7 @@ public:
     // `settings`: more of the environment, as shell words ("VELMORA_RECORD=x.gif").
     explicit TmuxPane(const std::string& name, const std::string& program = EXAMPLES_PROGRAM,
                       const std::string& workDir = ".", const std::string& settings = "")
-        : dir_(fs::temp_directory_path() / ("velmora-test-" + std::to_string(::getpid()) + "-" + name)) {
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        : dir_("tmux-" + name) {
         std::ofstream(dir_ / "run.sh")
             << "cd '" << workDir << "'\n"
                "ulimit -c 0\n"
@@ -72,22 +74,11 @@ public:
     ~TmuxPane() {
         if (int pid = programPid(); pid > 0) ::kill(pid, SIGKILL);
         tmux("kill-server");
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
     }
 
     std::string tmux(const std::string& args) {
         // A socket in our own folder: removed with it, whatever tmux leaves.
-        const std::string command =
-            "env -u TMUX tmux -S '" + (dir_ / "socket").string() + "' -f /dev/null " + args + " 2>&1";
-        std::string out;
-        if (FILE* p = ::popen(command.c_str(), "r")) {
-            char buf[4096];
-            std::size_t n;
-            while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-            ::pclose(p);
-        }
-        return out;
+        return runCommand("env -u TMUX tmux -S '" + (dir_ / "socket").string() + "' -f /dev/null " + args + " 2>&1").out;
     }
 
     std::string screen() { return tmux("capture-pane -p -t t"); }
@@ -96,12 +87,7 @@ public:
 
     // Polls until `ok`, for at most `seconds`.
     bool waitFor(const std::function<bool()>& ok, int seconds) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (std::chrono::steady_clock::now() < end) {
-            if (ok()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return ok();
+        return waitUntil(ok, std::chrono::seconds(seconds), std::chrono::milliseconds(100));
     }
 
     int programPid() {
@@ -130,7 +116,7 @@ public:
     }
 
 private:
-    fs::path dir_;
+    ScratchFolder dir_;
 };
 
 TEST(TerminalInTmux, TheMenuTakesNumbersAndTheEndGivesTheTerminalBack) {
@@ -274,9 +260,7 @@ class CtrlCWhileStuck : public ::testing::TestWithParam<StuckReader> {};
 TEST_P(CtrlCWhileStuck, EndsTheProgramAndGivesTheTerminalBack) {
     if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
     const StuckReader& stuck = GetParam();
-    const fs::path text = fs::temp_directory_path() / ("velmora-stuck-" + std::to_string(::getpid()) + stuck.name);
-    fs::remove_all(text);
-    fs::create_directories(text);
+    const ScratchFolder text(std::string("stuck-") + stuck.name);
     for (const auto& f : fs::directory_iterator(LESSONS_TEXT)) fs::copy_file(f.path(), text / f.path().filename());
     fs::remove(text / "shad1.dat");
     if (stuck.fifo) ASSERT_EQ(::mkfifo((text / "shad1.dat").c_str(), 0600), 0);
@@ -303,7 +287,6 @@ TEST_P(CtrlCWhileStuck, EndsTheProgramAndGivesTheTerminalBack) {
         pane.tmux("send-keys -t t C-c");
         pane.expectGivenBack(130);
     }
-    fs::remove_all(text);
 }
 
 INSTANTIATE_TEST_SUITE_P(LessonReader, CtrlCWhileStuck,
@@ -330,7 +313,8 @@ TEST(TerminalInTmux, ATapWithPressAndReleaseInOneReadIsAClick) {
 // 0 and Enter at the menu.
 TEST(TerminalInTmux, AScriptPlaysBesideTheUsersKeys) {
     if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
-    const fs::path script = fs::temp_directory_path() / ("velmora-script-" + std::to_string(::getpid()));
+    const ScratchFolder dir("script");
+    const fs::path script = dir / "script";
     std::ofstream(script) << "keys 1\n";
     TmuxPane pane("script", EXAMPLES_PROGRAM, ".", "VELMORA_INPUT=" + script.string());
     auto picture = [&] { return pane.tmux("capture-pane -p -e -t t"); };
@@ -340,7 +324,6 @@ TEST(TerminalInTmux, AScriptPlaysBesideTheUsersKeys) {
                                                                           << pane.screen();
     pane.tmux("send-keys -t t 0 Enter");
     pane.expectGivenBack(0);
-    fs::remove(script);
 }
 
 // Ctrl-Z stops the program and gives the shell its terminal as it was:
@@ -352,14 +335,7 @@ TEST(TerminalInTmux, CtrlZGivesTheTerminalBackAndContinuingTakesItAgain) {
     auto picture = [&] { return pane.tmux("capture-pane -p -e -t t"); };
     auto modes = [&] {
         const std::string tty = pane.format("#{pane_tty}");
-        std::string out;
-        if (FILE* p = ::popen(("stty -a < '" + tty + "' 2>&1").c_str(), "r")) {
-            char buf[4096];
-            std::size_t n;
-            while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-            ::pclose(p);
-        }
-        return out;
+        return runCommand("stty -a < '" + tty + "' 2>&1").out;
     };
     auto has = [](const std::string& modes, const std::string& flag) {
         std::istringstream words(modes);
@@ -397,7 +373,8 @@ TEST(TerminalInTmux, CtrlZGivesTheTerminalBackAndContinuingTakesItAgain) {
 // alternate screen that goes with the program.
 TEST(TerminalInTmux, WhatIsSaidAtTheEndIsSeenAfterIt) {
     if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
-    const fs::path gif = fs::temp_directory_path() / ("velmora-said-" + std::to_string(::getpid()) + ".gif");
+    const ScratchFolder dir("said");
+    const fs::path gif = dir / "said.gif";
     {
         TmuxPane pane("recorded", EXAMPLES_PROGRAM, ".", "VELMORA_RECORD=" + gif.string());
         ASSERT_TRUE(pane.waitFor([&] { return pane.tmux("capture-pane -p -e -t t").find("48;2;") != std::string::npos; }, 60));
@@ -406,7 +383,6 @@ TEST(TerminalInTmux, WhatIsSaidAtTheEndIsSeenAfterIt) {
         pane.expectGivenBack(128 + SIGTERM);
         EXPECT_TRUE(pane.showing("the recording " + gif.string() + " was closed after")) << pane.screen();
     }
-    fs::remove(gif);
     {
         TmuxPane pane("lost", EXAMPLES_PROGRAM, ".", "VELMORA_SNAPSHOTS=/proc");
         ASSERT_TRUE(pane.waitFor([&] { return pane.showing(menuLine) || !pane.ending().empty(); }, 400)) << pane.screen();
@@ -429,7 +405,8 @@ TEST(TerminalInTmux, WhatIsSaidAtTheEndIsSeenAfterIt) {
 // reporting, all as the shell had them.
 TEST(TerminalInTmux, ABadSettingLeavesTheTerminalAsItWas) {
     if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
-    const fs::path malformed = fs::temp_directory_path() / ("velmora-malformed-" + std::to_string(::getpid()));
+    const ScratchFolder dir("malformed");
+    const fs::path malformed = dir / "script";
     std::ofstream(malformed) << "keys 1\nclick here\n";
     const std::pair<const char*, std::string> cases[] = {
         {"record", "VELMORA_RECORD=/nonexistent/x.gif"},
@@ -444,27 +421,17 @@ TEST(TerminalInTmux, ABadSettingLeavesTheTerminalAsItWas) {
     };
     for (const auto& [name, settings] : cases) {
         SCOPED_TRACE(settings);
-        TmuxPane pane(std::string("bad-") + name, EXAMPLES_PROGRAM, fs::temp_directory_path().string(), settings);
+        TmuxPane pane(std::string("bad-") + name, EXAMPLES_PROGRAM, dir.string(), settings);
         pane.expectGivenBack(2);
         EXPECT_TRUE(pane.showing("velmora: ")) << pane.screen();
         EXPECT_EQ(pane.format("#{pane_in_mode}"), "0");
     }
-    fs::remove(malformed);
 }
 
 TEST(TerminalFrontEnd, SaysWhyWhenNotInATerminal) {
-    const std::string command =
-        std::string("env VELMORA_DISPLAY=terminal '") + EXAMPLES_PROGRAM + "' </dev/null 2>&1 >/dev/null";
-    std::string said;
-    int status = -1;
-    if (FILE* p = ::popen(command.c_str(), "r")) {
-        char buf[512];
-        std::size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) said.append(buf, n);
-        status = ::pclose(p);
-    }
-    EXPECT_EQ(trimmed(said), "velmora: no terminal: standard input is not a terminal");
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
+    const CommandResult r = runCommand(std::string("env VELMORA_DISPLAY=terminal '") + EXAMPLES_PROGRAM + "' >/dev/null");
+    EXPECT_EQ(trimmed(r.err), "velmora: no terminal: standard input is not a terminal");
+    EXPECT_EQ(r.status, 2);
 }
 
 // A crash dies of its signal (128 + 11), unless a sanitizer's handler was

@@ -13,6 +13,8 @@
 #include <thread>
 
 #include "magnifier.hpp"
+#include "tests/support/scratch_folder.hpp"
+#include "tests/support/wait_until.hpp"
 #include "velmora/front/front_ends.hpp"
 #include "velmora/outputs/snapshot.hpp"
 #include "x_session.hpp"
@@ -28,34 +30,31 @@ protected:
         if (!windowBuilt()) GTEST_SKIP() << "this build has no window front end";
         if (onPath("Xvfb").empty()) GTEST_SKIP() << "Xvfb is not installed";
         for (const char* tool : {"xdotool", "xwd", "convert"}) ASSERT_NE(onPath(tool), "") << tool << " is needed";
-        dir = (std::filesystem::temp_directory_path() / ("velmora-window-" + std::to_string(::getpid()))).string();
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
+        scratch = std::make_unique<testing::ScratchFolder>("window");
+        dir = scratch->string();
         x = std::make_unique<XSession>();
     }
     void TearDown() override {
         x.reset();
-        if (!dir.empty()) std::filesystem::remove_all(dir);
+        scratch.reset();
     }
 
     // Takes screenshots until `done` holds of one, or `seconds` pass.
     template <class Done>
     Screenshot waitForScreen(int seconds, Done done) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         Screenshot s;
-        do {
+        const auto shows = [&] {
             s = x->screenshot();
-            if (s.width && done(s)) return s;
-            std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        } while (std::chrono::steady_clock::now() < end);
+            return s.width && done(s);
+        };
+        if (testing::waitUntil(shows, std::chrono::seconds(seconds), std::chrono::milliseconds(250))) return s;
         ADD_FAILURE() << "the window never showed what was expected; the program said:\n" << x->output();
         return s;
     }
 
     bool titleShows(const std::string& text) {
-        for (int i = 0; i < 40; ++i, std::this_thread::sleep_for(std::chrono::milliseconds(250)))
-            if (x->title().find(text) != std::string::npos) return true;
-        return false;
+        return testing::waitUntil([&] { return x->title().find(text) != std::string::npos; }, std::chrono::seconds(10),
+                                  std::chrono::milliseconds(250));
     }
 
     void moveMouse(int wx, int wy) {
@@ -63,7 +62,8 @@ protected:
             std::to_string(wy));
     }
 
-    std::string dir;
+    std::unique_ptr<testing::ScratchFolder> scratch;
+    std::string dir;  // the program's current folder: its screenshots, recordings and scripts
     std::unique_ptr<XSession> x;
 };
 
@@ -275,7 +275,7 @@ TEST_F(WindowTest, PausedALineGrowsOnePixelAStepAndTheMagnifierShowsItsPixelsInO
         return readText(s, g.textX, g.textY + 16, window::inspectorColumns, white) == " 12,21    6732    15  63 63 63";
     });
     EXPECT_EQ(readText(m, g.textX, g.textY, window::inspectorColumns, lightGrey), "  x,y   offset index  R  G  B");
-    const int half = window::zoomSpan / 2;
+    const int half = zoomSpan / 2;
     auto cellAt = [&](int px, int py, int dx, int dy) {  // window point `dx, dy` into the cell of pixel (px, py)
         return m.at(g.zoom.x + (px - 12 + half) * g.cell + dx, g.zoom.y + (py - 21 + half) * g.cell + dy);
     };
@@ -286,8 +286,8 @@ TEST_F(WindowTest, PausedALineGrowsOnePixelAStepAndTheMagnifierShowsItsPixelsInO
             wrong += cellAt(px, py, g.cell / 2, g.cell / 2) != (lit ? white : black);
         }
     EXPECT_EQ(wrong, 0) << "zoomed pixels differ from the picture";
-    EXPECT_EQ(cellAt(5, 15, 0, g.cell / 2), window::gridLine);
-    EXPECT_EQ(cellAt(12, 21, 0, g.cell / 2), window::underPointer);
+    EXPECT_EQ(cellAt(5, 15, 0, g.cell / 2), gridLine);
+    EXPECT_EQ(cellAt(12, 21, 0, g.cell / 2), underPointer);
     // Just inside each written cell's dark edge: the newest write brightest.
     std::uint32_t brighter = 0x1000000;
     for (auto it = first.rbegin(); it != first.rend(); ++it) {
@@ -409,7 +409,7 @@ TEST_P(WayOutOfAnEndlessCopy, EndsTheProgram) {
             if (std::filesystem::read_symlink(fd.path(), e) == "/dev/zero") return true;
         return false;
     };
-    for (int i = 0; i < 120 && !reading(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    testing::waitUntil(reading, std::chrono::seconds(30), std::chrono::milliseconds(250));
     ASSERT_TRUE(reading()) << "the topic was not opened\n" << x->output();
     run("xdotool mouseup 1");
     ASSERT_EQ(x->waitForExit(0), -1) << "ended by itself: " << x->output();

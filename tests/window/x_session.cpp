@@ -17,6 +17,8 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/support/run_command.hpp"
+#include "tests/support/wait_until.hpp"
 #include "velmora/fonts/cp437.hpp"
 
 namespace velmora::xtest {
@@ -71,14 +73,7 @@ std::string onPath(const std::string& name) {
 }
 
 std::string run(const std::string& command, int seconds) {
-    std::string full = "timeout " + std::to_string(seconds) + " sh -c '" + command + "' 2>/dev/null";
-    FILE* f = ::popen(full.c_str(), "r");
-    if (!f) return "";
-    std::string out;
-    char buf[65536];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) out.append(buf, n);
-    ::pclose(f);
-    return out;
+    return testing::runCommand("timeout " + std::to_string(seconds) + " sh -c '" + command + "'").out;
 }
 
 namespace {
@@ -205,20 +200,25 @@ void XSession::readOutput(int ms) {
 }
 
 bool XSession::waitForOutput(const std::string& text, int seconds) {
-    for (auto end = after(seconds); Clock::now() < end;) {
-        readOutput(100);
-        std::size_t at = output_.find(text, seen_);
-        if (at != std::string::npos) {
-            seen_ = at + text.size();
-            return true;
-        }
-        if (programPid_ > 0 && ::waitpid(programPid_, nullptr, WNOHANG) == programPid_) {
-            programPid_ = -1;
-            readOutput(0);
-            return output_.find(text, seen_) != std::string::npos;
-        }
-    }
-    return false;
+    bool found = false;
+    testing::waitUntil(
+        [&] {
+            readOutput(100);
+            std::size_t at = output_.find(text, seen_);
+            if (at != std::string::npos) {
+                seen_ = at + text.size();
+                return found = true;
+            }
+            if (programPid_ > 0 && ::waitpid(programPid_, nullptr, WNOHANG) == programPid_) {
+                programPid_ = -1;
+                readOutput(0);
+                found = output_.find(text, seen_) != std::string::npos;
+                return true;  // it will say no more
+            }
+            return false;
+        },
+        std::chrono::seconds(seconds), std::chrono::milliseconds(0));
+    return found;
 }
 
 void XSession::sendSignal(int signal) {
@@ -226,15 +226,16 @@ void XSession::sendSignal(int signal) {
 }
 
 int XSession::waitForExit(int seconds) {
-    for (auto end = after(seconds); Clock::now() < end;) {
-        readOutput(50);
-        int status = 0;
-        if (programPid_ > 0 && ::waitpid(programPid_, &status, WNOHANG) == programPid_) {
-            programPid_ = -1;
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-    }
-    return -1;
+    int status = 0;
+    const bool ended = testing::waitUntil(
+        [&] {
+            readOutput(50);
+            return programPid_ > 0 && ::waitpid(programPid_, &status, WNOHANG) == programPid_;
+        },
+        std::chrono::seconds(seconds), std::chrono::milliseconds(0));
+    if (!ended) return -1;
+    programPid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 unsigned long XSession::window(int seconds) {

@@ -1,5 +1,7 @@
 #include "velmora/fonts/cp437.hpp"
 
+#include "velmora/fonts/utf8.hpp"
+
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -15,23 +17,8 @@ const char32_t cp437Unicode[256] = {
 };
 
 std::string cp437ToUtf8(std::uint8_t code) {
-    const char32_t c = cp437Unicode[code];
     std::string out;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    appendUtf8(out, cp437Unicode[code]);
     return out;
 }
 

@@ -38,14 +38,12 @@
 #include <string>
 #include <vector>
 
-#include "../window/magnifier.hpp"
 #include "browser_input.hpp"
 #include "page_calls.hpp"
 #include "velmora/fonts/cp437.hpp"
 #include "velmora/front/front_ends.hpp"
 #include "velmora/pc/machine.hpp"
-#include "velmora/present/screen_picture.hpp"
-#include "velmora/present/teaching_aids.hpp"
+#include "velmora/present/presentation.hpp"
 
 namespace velmora {
 
@@ -53,11 +51,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The VGA blinks the text cursor on a 16-frame cycle: 8 frames on, 8 off.
-constexpr std::uint64_t cursorHalfPeriod = 8;
-// Waiting for input in a graphics mode wakes this often: well inside the
-// machine's 250 ms resynchronisation threshold.
-constexpr int idleFramesInGraphics = 12;
 // How long a press or release stands before the next input is taken (machine
 // time): two frames.
 constexpr RetraceClock::Nanos buttonHold = 30'000'000;
@@ -98,23 +91,17 @@ std::string joined(const std::vector<std::string>& lines, bool cp437) {
 
 // The help as the page has it: the page saves its recording as a video, and
 // Ctrl+C there copies text, so the tab is the way out.
-void helpForThePage(std::vector<std::string>& help) {
-    for (std::string& line : help) {
-        if (const auto at = line.find("velmora-NNNN.gif"); at != std::string::npos)
-            line.replace(at, std::string_view("velmora-NNNN.gif").size(), "velmora-NNNN.webm");
-        if (line == "Ctrl+C ends the program") line = "closing the tab ends the program";
-    }
-}
+constexpr HelpFacts pageHelp{.ending = "closing the tab ends the program", .recordingFile = "velmora-NNNN.webm"};
 
 // The magnifier's zoom alone, the window's look; the inspector's lines go to
 // the page as text.
 constexpr int magnifierCell = 12;
-constexpr int magnifierSide = window::zoomSpan * magnifierCell + 1;
+constexpr int magnifierSide = zoomSpan * magnifierCell + 1;
 
 class BrowserFront final : public FrontEnd {
 public:
-    explicit BrowserFront(std::unique_ptr<FrontEnd> scripted) : scripted_(std::move(scripted)) {
-        aids_.saveThroughHost({
+    explicit BrowserFront(std::unique_ptr<FrontEnd> scripted) : scripted_(std::move(scripted)), present_(pageHelp) {
+        present_.aids().saveThroughHost({
             .screenshot =
                 [this] {
                     const std::string name = nextName(".png");
@@ -139,10 +126,11 @@ public:
             const AidButton* button = std::find_if(std::begin(aidButtons), std::end(aidButtons),
                                                    [&](const AidButton& a) { return a.command == b.command; });
             const bool known = button != std::end(aidButtons);
-            velmora_page_aid(int(b.command), known ? button->id : b.keyName, known ? button->label : b.what,
-                             b.keyName, b.what);
+            const std::string what = whatItDoes(b, pageHelp);
+            velmora_page_aid(int(b.command), known ? button->id : b.keyName, known ? button->label : what.c_str(),
+                             b.keyName, what.c_str());
         }
-        if (!scripted_) aids_.notice(startHint(), Clock::now());
+        if (!scripted_) present_.aids().notice(startHint(), Clock::now());
     }
 
     void present(Machine& m) override {
@@ -175,12 +163,8 @@ public:
         // Sleep until the picture next changes by itself (the cursor's blink)
         // or input arrives, whichever is first; then let the machine catch up
         // with the time that passed, without a wake-up for each frame.
-        RetraceClock& clock = m.clock();
         const RetraceClock::Nanos t0 = m.now();
-        const std::int64_t frames = m.mode() == VideoMode::Text80x25
-                                        ? std::int64_t(cursorHalfPeriod - m.framesShown() % cursorHalfPeriod)
-                                        : idleFramesInGraphics;
-        const RetraceClock::Nanos target = clock.frameStart(clock.frameAt(t0) + frames);
+        const RetraceClock::Nanos target = present_.quietUntil(m);
         const auto entered = Clock::now();
         velmora_page_wait_input(int((target - t0 + 999'999) / 1'000'000));
         const auto passed = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - entered).count();
@@ -216,23 +200,16 @@ private:
         switch (e[0]) {
         case browser::KeyEvent:
             if (scripted_) break;  // the script is the only keyboard
-            if (!(e[1] & 0x100)) m.keys().push(std::uint8_t(e[1]));
-            else if (const Command c = commandFor(ExtendedKey(e[1] & 0xFF)); c != Command::None) press(m, c);
-            else m.keys().pushExtended(ExtendedKey(e[1] & 0xFF));
+            if (!(e[1] & 0x100)) present_.key(m, std::uint8_t(e[1]));
+            else if (present_.extendedKey(m, ExtendedKey(e[1] & 0xFF)) != Command::None) showOverlay(m);
             break;
         case browser::PointerEvent: {
             if (scripted_) break;
             pointerX_ = e[1], pointerY_ = e[2];
-            // The mouse driver's grid: text mode counts 640x200, the graphics
-            // modes their own pixels.
-            const int gw = m.mode() == VideoMode::Text80x25 ? 640 : m.width();
-            const int gh = m.mode() == VideoMode::Text80x25 ? 200 : m.height();
-            const int x = std::clamp(int((std::int64_t(e[1]) * gw) >> 16), 0, gw - 1);
-            const int y = std::clamp(int((std::int64_t(e[2]) * gh) >> 16), 0, gh - 1);
-            m.mouse().setPosition(x, y);
+            const auto [x, y] = pointedPixel(m);
+            present_.pointer(m, x, y);
             if (e[3] != m.mouse().buttons()) heldUntil_ = m.clock().now() + buttonHold;
-            m.mouse().setButton(0, e[3] & 1);
-            m.mouse().setButton(1, e[3] & 2);
+            present_.buttons(m, e[3]);
             break;
         }
         case browser::CommandEvent:
@@ -245,8 +222,16 @@ private:
     }
 
     void press(Machine& m, Command c) {
-        aids_.press(c, m, Clock::now());
+        present_.command(m, c);
         showOverlay(m);
+    }
+
+    // The picture pixel under the pointer (the middle before it is seen).
+    std::pair<int, int> pointedPixel(const Machine& m) const {
+        const auto [pw, ph] = modeSize(m.mode());
+        const int px = pointerX_ < 0 ? pw / 2 : int((std::int64_t(pointerX_) * pw) >> 16);
+        const int py = pointerY_ < 0 ? ph / 2 : int((std::int64_t(pointerY_) * ph) >> 16);
+        return {std::clamp(px, 0, pw - 1), std::clamp(py, 0, ph - 1)};
     }
 
     // velmora-NNNN, counted for this page: the downloads folder is the browser's.
@@ -259,31 +244,28 @@ private:
     // The aids' overlay, sent when it changed; the magnifier looks at the
     // picture pixel under the pointer (the middle before the pointer is seen).
     void showOverlay(Machine& m) {
-        const auto [pw, ph] = modeSize(m.mode());
-        const int px = pointerX_ < 0 ? pw / 2 : int((std::int64_t(pointerX_) * pw) >> 16);
-        const int py = pointerY_ < 0 ? ph / 2 : int((std::int64_t(pointerY_) * ph) >> 16);
-        aids_.pointAt(std::clamp(px, 0, pw - 1), std::clamp(py, 0, ph - 1));
-        Overlay o = aids_.overlay(m, Clock::now());
-        helpForThePage(o.help);
+        const auto [px, py] = pointedPixel(m);
+        present_.aids().pointAt(px, py);
+        Overlay o = present_.overlay(m);
         if (!overlayShown_ || o != *overlayShown_) {
             velmora_page_overlay(o.status.c_str(), joined(o.details, false).c_str(),
                                  joined(o.inspector, true).c_str(), joined(o.help, false).c_str());
             overlayShown_ = std::move(o);
         }
-        if (!aids_.magnifierOn()) {
+        if (!present_.aids().magnifierOn()) {
             if (magnifierShown_) velmora_page_magnifier(nullptr, 0, 0);
             magnifierShown_ = false;
             return;
         }
-        window::Magnifier place;
+        Magnifier place;
         place.cell = magnifierCell;
         place.panel = place.zoom = {0, 0, magnifierSide, magnifierSide};
         place.textX = place.textY = magnifierSide;  // no text in the picture
-        window::MagnifierView view = window::lookAround(m, aids_.pointX(), aids_.pointY(), place);
+        MagnifierView view = present_.magnifier(m, place);
         view.text = {};
         if (magnifierShown_ && view == magnifierView_) return;
         std::vector<std::uint32_t> pixels;
-        window::drawMagnifier(view, pixels);
+        drawMagnifier(view, pixels);
         magnifierRgba_.resize(pixels.size() * 4);
         for (std::size_t i = 0; i < pixels.size(); ++i) {
             magnifierRgba_[4 * i] = std::uint8_t(pixels[i] >> 16);
@@ -298,19 +280,18 @@ private:
 
     void draw(Machine& m, bool blinking = true) {
         const bool pointer = m.mouse().visible() && m.mode() != VideoMode::Text80x25;
-        const bool cursorOn = blinking && m.framesShown() / cursorHalfPeriod % 2 == 0;
         // The picture as the shared screen picture makes it, once it changed
         // (in the text mode, also when the cursor blinks).
         if (m.mode() == VideoMode::Mode13h && !pointer) {
             // Mode 13h goes as indices and colours, each only when it changed
             // (a palette rotation sends 768 bytes): it tells them apart itself.
-            changes_.forget();
+            present_.forgetPicture();
             if (!drawIndexed(m)) return;
         } else {
-            const bool blinked = m.mode() == VideoMode::Text80x25 && cursorOn != cursorShown_;
-            if (!changes_.changed(m) && !blinked && !showingIndexed_) return;
-            cursorShown_ = cursorOn;
-            drawComposed(m, cursorOn);
+            bool changed = false;
+            const RgbFrame& frame = present_.picture(m, &changed, blinking);
+            if (!changed && !showingIndexed_) return;
+            drawComposed(frame);
         }
         mirrorText(m);
     }
@@ -336,19 +317,18 @@ private:
         return true;
     }
 
-    void drawComposed(const Machine& m, bool cursorOn) {
+    void drawComposed(const RgbFrame& frame) {
         const bool whole = showingIndexed_;
         showingIndexed_ = false;
-        composeFrame(m, frame_, cursorOn);
-        const std::size_t n = frame_.pixels.size();
-        const int w = frame_.width, h = frame_.height;
+        const std::size_t n = frame.pixels.size();
+        const int w = frame.width, h = frame.height;
         const bool resized = whole || rgba_.size() != n * 4 || shownWidth_ != w;
         rgba_.resize(n * 4);
         shownWidth_ = w;
         // Only the rows that changed go to the page: a blink is two rows.
         int first = h, end = 0;
         for (int y = 0; y < h; ++y) {
-            const std::uint32_t* row = frame_.pixels.data() + std::size_t(y) * w;
+            const std::uint32_t* row = frame.pixels.data() + std::size_t(y) * w;
             std::uint8_t* out = rgba_.data() + std::size_t(y) * w * 4;
             bool changed = resized;
             for (int x = 0; x < w; ++x, out += 4) {
@@ -389,7 +369,7 @@ private:
     }
 
     std::unique_ptr<FrontEnd> scripted_;
-    TeachingAids aids_;
+    Presentation present_;
     Clock::time_point lastYield_ = Clock::now();
     bool pausedShown_ = false;
     RetraceClock::Nanos heldUntil_ = 0;
@@ -397,16 +377,13 @@ private:
     int filesSaved_ = 0;
     std::optional<Overlay> overlayShown_;
     bool magnifierShown_ = false;
-    window::MagnifierView magnifierView_{};
+    MagnifierView magnifierView_{};
     std::vector<std::uint8_t> magnifierRgba_;
-    ScreenChanges changes_;
-    bool cursorShown_ = false;
     std::array<Rgb6, 256> registersShown_{};
     bool showingIndexed_ = false;
     IndexedImage image_;
     std::array<std::uint8_t, 64000> indices_{};
     std::array<std::uint8_t, 768> palette_{};
-    RgbFrame frame_;
     std::vector<std::uint8_t> rgba_;
     int shownWidth_ = 0;
     std::vector<std::uint8_t> cells_, cellsShown_;

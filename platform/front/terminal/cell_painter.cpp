@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "velmora/fonts/utf8.hpp"
+
 namespace velmora::terminal {
 
 namespace {
@@ -39,29 +41,7 @@ char* putRgb(char* to, std::uint32_t c) {
     return to - 1;
 }
 
-void appendUtf8(std::string& out, char32_t c) {
-    char buf[4];
-    std::size_t n;
-    if (c < 0x80) {
-        buf[0] = char(c), n = 1;
-    } else if (c < 0x800) {
-        buf[0] = char(0xC0 | c >> 6);
-        buf[1] = char(0x80 | (c & 0x3F));
-        n = 2;
-    } else if (c < 0x10000) {
-        buf[0] = char(0xE0 | c >> 12);
-        buf[1] = char(0x80 | (c >> 6 & 0x3F));
-        buf[2] = char(0x80 | (c & 0x3F));
-        n = 3;
-    } else {
-        buf[0] = char(0xF0 | c >> 18);
-        buf[1] = char(0x80 | (c >> 12 & 0x3F));
-        buf[2] = char(0x80 | (c >> 6 & 0x3F));
-        buf[3] = char(0x80 | (c & 0x3F));
-        n = 4;
-    }
-    out.append(buf, n);
-}
+using fonts::appendUtf8;
 
 }  // namespace
 
@@ -163,15 +143,20 @@ void CellPainter::setColours(std::uint32_t fg, std::uint32_t bg, std::string& ou
     char buf[40];
     char* p = buf;
     *p++ = '\x1b', *p++ = '[';
-    if (f) {
-        for (char c : {'3', '8', ';', '2', ';'}) *p++ = c;
-        p = putRgb(p, fg);
-    }
+    // "38;2;r;g;b" for 24-bit colour, "38;5;i" for a palette entry (48 the background).
+    auto put = [&](char which, std::uint32_t c) {
+        *p++ = which;
+        for (char ch : {'8', ';', c & indexedFlag ? '5' : '2', ';'}) *p++ = ch;
+        if (c & indexedFlag) {
+            const unsigned v = c & 0xFF;
+            for (unsigned i = 0; i < decimal.length[v]; ++i) *p++ = decimal.text[v][i];
+        } else {
+            p = putRgb(p, c);
+        }
+    };
+    if (f) put('3', fg);
     if (f && b) *p++ = ';';
-    if (b) {
-        for (char c : {'4', '8', ';', '2', ';'}) *p++ = c;
-        p = putRgb(p, bg);
-    }
+    if (b) put('4', bg);
     *p++ = 'm';
     out.append(buf, std::size_t(p - buf));
     fg_ = fg, bg_ = bg;

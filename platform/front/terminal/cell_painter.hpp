@@ -12,8 +12,11 @@ namespace velmora::terminal {
 
 inline constexpr char32_t upperHalf = U'\u2580', lowerHalf = U'\u2584';
 
-// One character cell in 24-bit colour (0xRRGGBB). A blank (' ') shows only
-// its background, so blanks keep fg == bg and compare equal by colour alone.
+// One character cell in 24-bit colour (0xRRGGBB), or in one of the
+// terminal's palette entries (indexed(i)). A blank (' ') shows only its
+// background, so blanks keep fg == bg and compare equal by colour alone.
+inline constexpr std::uint32_t indexedFlag = 0x01000000;
+inline constexpr std::uint32_t indexed(std::uint8_t entry) { return indexedFlag | entry; }
 struct TermCell {
     char32_t ch = U' ';
     std::uint32_t fg = 0, bg = 0;
@@ -48,7 +51,7 @@ private:
     void draw(const TermCell& cell, std::string& out);
     void setColours(std::uint32_t fg, std::uint32_t bg, std::string& out);
 
-    static constexpr std::uint32_t unknown = 0xFFFFFFFF;  // no 24-bit colour is this
+    static constexpr std::uint32_t unknown = 0xFFFFFFFF;  // no colour is this
     int cols_ = 0, rows_ = 0;
     std::vector<TermCell> shown_;
     bool cleared_ = false;           // false: the next paint starts by clearing

@@ -35,7 +35,11 @@ constexpr char giveBackSequence[] =
     "\x1b[0m\x1b[0 q\x1b[?7h\x1b[?25h"
     "\x1b[?1049l";
 
+// The terminal's own palette back, after ours (the user's screen was drawn in it).
+constexpr char paletteBackSequence[] = "\x1b]104\x1b\\";
+
 volatile std::sig_atomic_t taken = 0;
+volatile std::sig_atomic_t paletteSet = 0;
 volatile std::sig_atomic_t stopped = 0;  // given back for a stop (Ctrl-Z), to be taken again
 volatile std::sig_atomic_t handlersInstalled = 0;
 volatile std::sig_atomic_t resized = 0;
@@ -160,6 +164,7 @@ void giveTerminalBack() {
     stopped = 0;
     if (taken) {
         taken = 0;
+        if (paletteSet) writeAll(paletteBackSequence, sizeof paletteBackSequence - 1);
         writeAll(giveBackSequence, sizeof giveBackSequence - 1);
         // Flushing drops the input not yet read (mouse reports above all),
         // which the shell would otherwise take for typing.
@@ -174,6 +179,8 @@ void giveTerminalBack() {
     }
 }
 
+void paletteWillChange() { paletteSet = 1; }
+
 void terminalSize(int& cols, int& rows) {
     struct winsize ws{};
     if ((::ioctl(1, TIOCGWINSZ, &ws) == 0 || ::ioctl(0, TIOCGWINSZ, &ws) == 0) && ws.ws_col > 0 && ws.ws_row > 0) {
@@ -187,6 +194,7 @@ void giveBackForStop() {
     if (!taken) return;
     taken = 0;
     stopped = 1;
+    if (paletteSet) writeAll(paletteBackSequence, sizeof paletteBackSequence - 1);
     writeAll(giveBackSequence, sizeof giveBackSequence - 1);
     ::tcsetattr(0, TCSAFLUSH, &found);
 }

@@ -18,6 +18,9 @@ bool usableTerminal(std::string* whyNot);
 void takeTerminal();
 // Gives the terminal back as it was found. Idempotent and async-signal-safe.
 void giveTerminalBack();
+// The terminal's palette entries are about to be set: from now on, every
+// giving back (the end, a signal, a stop) resets them (OSC 104).
+void paletteWillChange();
 
 // Async-signal-safe halves of a stop (job_control): the terminal as it was
 // found while the program is stopped; taken again, and the screen to be

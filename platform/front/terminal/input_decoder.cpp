@@ -1,6 +1,7 @@
 #include "input_decoder.hpp"
 
 #include "velmora/fonts/cp437.hpp"
+#include "velmora/fonts/utf8.hpp"
 #include "velmora/pc/key_queue.hpp"
 
 namespace velmora::terminal {
@@ -124,6 +125,21 @@ std::size_t InputDecoder::one(std::string_view s, bool final, std::vector<InputE
 
 std::size_t InputDecoder::escape(std::string_view s, std::vector<InputEvent>& out) {
     if (s.size() < 2) return 0;
+    if (s[1] == ']') {
+        // A terminal's late answer to the palette question: OSC and a
+        // number, up to BEL or ESC \. Nothing a key sends (Alt-] is ESC ]
+        // alone, or with another key after it).
+        if (s.size() < 3) return 0;
+        if (within(std::uint8_t(s[2]), '0', '9')) {
+            const std::size_t end = std::min(s.size(), longest);
+            for (std::size_t i = 3; i < end; ++i) {
+                if (s[i] == '\x07') return i + 1;
+                if (s[i] == '\x1b' && i + 1 < s.size() && s[i + 1] == '\\') return i + 2;
+            }
+            if (s.size() >= longest) return longest;
+            return 0;
+        }
+    }
     const bool csi = s[1] == '[';
     if (!csi && s[1] != 'O') {
         // ESC and then another key (Alt with it, or Esc typed fast): Esc, and
@@ -184,24 +200,16 @@ std::size_t InputDecoder::escape(std::string_view s, std::vector<InputEvent>& ou
 }
 
 std::size_t InputDecoder::utf8(std::string_view s, bool final, std::vector<InputEvent>& out) {
-    const std::uint8_t b = std::uint8_t(s[0]);
-    std::size_t len;
-    char32_t c;
-    if (within(b, 0xC2, 0xDF)) len = 2, c = b & 0x1F;
-    else if (within(b, 0xE0, 0xEF)) len = 3, c = b & 0x0F;
-    else if (within(b, 0xF0, 0xF4)) len = 4, c = b & 0x07;
-    else return 1;  // not the start of a character: dropped
-    for (std::size_t k = 1; k < len; ++k) {
-        if (k >= s.size()) return final ? 1 : 0;
-        const std::uint8_t t = std::uint8_t(s[k]);
-        if ((t & 0xC0) != 0x80) return 1;  // broken off: the byte that broke it starts anew
-        c = c << 6 | (t & 0x3F);
+    const fonts::Utf8Char c = fonts::firstCharacter(s);
+    switch (c.status) {
+    case fonts::Utf8Char::Unfinished: return final ? 1 : 0;  // the rest may come with the next read
+    case fonts::Utf8Char::Broken: return 1;  // not the start of a character, or broken off: dropped
+    case fonts::Utf8Char::Invalid: return c.length;
+    case fonts::Utf8Char::Whole: break;
     }
-    const bool overlong = (len == 3 && c < 0x800) || (len == 4 && c < 0x10000);
-    const bool invalid = overlong || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF);
-    const int code = invalid ? -1 : fonts::unicodeToCp437(c);
+    const int code = fonts::unicodeToCp437(c.code);
     if (code > 0) out.push_back(key(std::uint8_t(code)));  // a character the PC has no code for is lost
-    return len;
+    return c.length;
 }
 
 void InputDecoder::mouse(int code, int x, int y, bool pressed, std::vector<InputEvent>& out) {

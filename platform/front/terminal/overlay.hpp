@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cell_painter.hpp"
+#include "velmora/fonts/utf8.hpp"
 #include "velmora/pc/terminal_text.hpp"
 #include "velmora/present/teaching_aids.hpp"
 
@@ -27,11 +28,10 @@ inline void drawLine(std::vector<TermCell>& cells, int cols, int row, int left, 
     for (int c = left; c < left + width && c < cols; ++c) at[c] = solidCell(paper);
     int c = left;
     for (std::size_t i = 0; i < utf8.size() && c < left + width && c < cols;) {
-        const std::uint8_t b = std::uint8_t(utf8[i]);
-        const int len = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
-        char32_t ch = len == 1 ? b : b & (0x3F >> (len - 1));
-        for (int k = 1; k < len && i + k < utf8.size(); ++k) ch = ch << 6 | (std::uint8_t(utf8[i + k]) & 0x3F);
-        i += len;
+        // Well-formed throughout: safeForTerminal made it so.
+        const fonts::Utf8Char u = fonts::firstCharacter(utf8.substr(i));
+        const char32_t ch = u.code;
+        i += u.length;
         if (ch != U' ') at[c] = {ch, ink, paper};
         ++c;
     }

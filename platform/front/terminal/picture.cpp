@@ -54,12 +54,13 @@ void pixelUnder(const Layout& l, int col, int row, int& x, int& y) {
     }
 }
 
-void Picture::draw(const Machine& m, const Layout& l, std::vector<TermCell>& cells, CursorPlace& cursor) {
+void Picture::draw(const Machine& m, const Layout& l, std::vector<TermCell>& cells, CursorPlace& cursor,
+                   bool paletteEntries) {
     cells.assign(std::size_t(l.cols) * l.rows, solidCell(black));
     cursor = {};
     switch (l.kind) {
     case Layout::Text: drawText(m, l, cells, cursor); break;
-    case Layout::Pixels: drawPixels(m, l, cells); break;
+    case Layout::Pixels: drawPixels(m, l, cells, paletteEntries && m.mode() == VideoMode::Mode13h); break;
     case Layout::TooSmall: {
         const std::string text = tooSmallMessage;
         const int n = std::min(int(text.size()), l.cols);
@@ -105,8 +106,18 @@ void Picture::spans(const Layout& l) {
     for (int y = 0; y <= l.height; ++y) rowStart_[y] = y * l.modeH / l.height;
 }
 
-void Picture::drawPixels(const Machine& m, const Layout& l, std::vector<TermCell>& cells) {
-    composeFrame(m, frame_);  // the mode's colours, with the mouse pointer
+void Picture::drawPixels(const Machine& m, const Layout& l, std::vector<TermCell>& cells, bool paletteEntries) {
+    if (paletteEntries) {
+        // The colour indices, and the pointer over them in its own colours.
+        const std::uint8_t* memory = m.displayMemory().data();
+        frame_.width = 320, frame_.height = 200;
+        frame_.pixels.resize(64000);
+        for (std::size_t i = 0; i < 64000; ++i) frame_.pixels[i] = indexed(memory[i]);
+        const MouseDriver& mouse = m.mouse();
+        if (mouse.visible()) drawPointer(frame_, mouse.x(), mouse.y());
+    } else {
+        composeFrame(m, frame_);  // the mode's colours, with the mouse pointer
+    }
     spans(l);
     // A dot shows the average of the pixels it covers when the picture is
     // smaller than the mode (so thin lines fade rather than vanish), and the
@@ -116,7 +127,7 @@ void Picture::drawPixels(const Machine& m, const Layout& l, std::vector<TermCell
         for (int x = 0; x < l.width; ++x) {
             const int x0 = colStart_[x], x1 = std::max(x0 + 1, colStart_[x + 1]);
             const std::uint32_t* p = &frame_.pixels[std::size_t(y0) * frame_.width + x0];
-            if (x1 - x0 == 1 && y1 - y0 == 1) {
+            if ((x1 - x0 == 1 && y1 - y0 == 1) || paletteEntries) {
                 out[x] = *p;
                 continue;
             }

@@ -35,12 +35,16 @@ void pixelUnder(const Layout& layout, int col, int row, int& x, int& y);
 class Picture {
 public:
     // The cells (layout.cols x layout.rows, row by row) and the cursor that
-    // show the machine's screen now.
-    void draw(const Machine& m, const Layout& layout, std::vector<TermCell>& cells, CursorPlace& cursor);
+    // show the machine's screen now. With `paletteEntries`, the 320x200
+    // mode's dots name the terminal's palette entries (its colour registers
+    // set there): each dot then shows one pixel of those it covers, as
+    // indices cannot be averaged, and the mouse pointer's dots stay 24-bit.
+    void draw(const Machine& m, const Layout& layout, std::vector<TermCell>& cells, CursorPlace& cursor,
+              bool paletteEntries = false);
 
 private:
     void drawText(const Machine& m, const Layout& layout, std::vector<TermCell>& cells, CursorPlace& cursor);
-    void drawPixels(const Machine& m, const Layout& layout, std::vector<TermCell>& cells);
+    void drawPixels(const Machine& m, const Layout& layout, std::vector<TermCell>& cells, bool paletteEntries);
     void spans(const Layout& layout);
 
     RgbFrame frame_;

@@ -6,7 +6,13 @@
 // Shows: the whole display in the alternate screen. Text mode as coloured
 // characters (CP437 as Unicode), the machine's cursor at its cell; the
 // graphics modes as half-block pixels in 24-bit colour, 4:3, as large as the
-// terminal allows, redrawn on resize. Each frame sends only the cells that
+// terminal allows, redrawn on resize. Where the terminal takes palette
+// entries (OSC 4: tmux, xterm, the VTE terminals, kitty, foot, WezTerm;
+// asked at the start, palette_probe), the 320x200 mode's cells name colour
+// indices and the colour registers are set as the terminal's palette
+// (terminal_palette), so that a palette animation sends the entries that
+// changed rather than every cell; the terminal's own palette comes back
+// (OSC 104) wherever the terminal is given back. Each frame sends only the cells that
 // changed (cell_painter), and nothing at all while the picture stands still,
 // so a program waiting at a key costs next to no CPU. A terminal slower than
 // the frames never holds the machine back: frames go out while it runs on,
@@ -42,9 +48,11 @@
 #include "cell_painter.hpp"
 #include "host_terminal.hpp"
 #include "input_decoder.hpp"
+#include "palette_probe.hpp"
 #include "picture.hpp"
 #include "deliver.hpp"
 #include "overlay.hpp"
+#include "terminal_palette.hpp"
 #include "terminal_writer.hpp"
 #include "velmora/front/front_ends.hpp"
 #include "velmora/pc/machine.hpp"
@@ -60,6 +68,7 @@ using Clock = std::chrono::steady_clock;
 // A key's escape sequence arrives in one piece; an ESC with nothing after it
 // for this long was the Esc key.
 constexpr auto escapeWait = std::chrono::milliseconds(40);
+constexpr auto pumpInterval = std::chrono::milliseconds(1);
 
 class TerminalFront final : public FrontEnd {
 public:
@@ -68,11 +77,13 @@ public:
 
     void open(Machine&) override {
         takeTerminal();
+        paletteEntries_ = terminalTakesPalette(typedMeanwhile_);
         terminalSize(cols_, rows_);
         painter_.reset(cols_, rows_);
         writer_.openTerminal();
-        aids_.report = [](const std::string&) {};  // the status line says it; standard error is this screen
-        aids_.notice(startHint(), Clock::now());
+        TeachingAids& aids = present_.aids();
+        aids.report = [](const std::string&) {};  // the status line says it; standard error is this screen
+        aids.notice(startHint(), Clock::now());
     }
 
     void present(Machine& m) override {
@@ -83,7 +94,8 @@ public:
             writer_.drop();
             terminalSize(cols_, rows_);
             painter_.reset(cols_, rows_);
-            state_.forget();
+            palette_.forget();
+            present_.forgetPicture();
         }
         // While the terminal still takes the last frame, this one is dropped
         // and the machine runs on; the next frame drawn shows the newest
@@ -93,23 +105,42 @@ public:
         const auto start = Clock::now();
         // The status line can change (a step, a notice running out) while the
         // picture stands still, and the other way round.
-        const bool pictureChanged = state_.changed(m);
-        Overlay overlay = aids_.overlay(m, start);
-        std::string status = aids_.statusLine(m, start, cols_);
+        const bool pictureChanged = present_.pictureChanged(m);
+        Overlay overlay = present_.overlay(m, start);
+        std::string status = present_.aids().statusLine(m, start, cols_);
         if (!pictureChanged && status == status_ && overlay == overlay_) return;
         status_ = std::move(status);
         overlay_ = std::move(overlay);
         const Layout layout = layoutFor(m.mode(), cols_, rows_);
-        picture_.draw(m, layout, cells_, cursor_);
+        picture_.draw(m, layout, cells_, cursor_, paletteEntries_);
         drawOverlay(cells_, cols_, rows_, overlay_, status_, cursor_);
         out_.clear();
         painter_.paint(cells_, cursor_, out_);
+        if (paletteEntries_ && m.mode() == VideoMode::Mode13h) {
+            // The colour registers that changed, shown together with the cells.
+            entries_.clear();
+            palette_.update(m.registers().all(), entries_);
+            if (!entries_.empty()) out_ = "\x1b[?2026h" + entries_ + out_ + "\x1b[?2026l";
+        }
         if (out_.empty()) return;
         writer_.send(out_);
         PacingReport::get().frameDrawn(out_.size());
     }
 
     void pump(Machine& m) override {
+        // The machine asks several times a frame (a program polling the
+        // mouse asks at every look); a millisecond more for a key is never
+        // felt, and each look is a system call.
+        const auto now = Clock::now();
+        if (now - lastLook_ < pumpInterval) return;
+        lastLook_ = now;
+        if (!typedMeanwhile_.empty()) {
+            // Typed while the terminal was asked about its palette.
+            events_.clear();
+            decoder_.feed(typedMeanwhile_, events_);
+            typedMeanwhile_.clear();
+            apply(m);
+        }
         pollfd in{0, POLLIN, 0};
         while (!inputGone_ && ::poll(&in, 1, 0) > 0) readInput(m);
         escapeExpired(m);
@@ -182,7 +213,7 @@ private:
         const bool wasRecording = m.recording();
         const Layout layout = layoutFor(m.mode(), cols_, rows_);
         for (const InputEvent& e : events_) {
-            if (!deliver(e, m, layout, aids_, Clock::now())) {
+            if (!deliver(e, m, layout, present_, Clock::now())) {
                 writer_.close(0);  // no one waits for the rest of a frame on the way out
                 giveTerminalBack();
                 std::exit(130);  // as a shell reports a program ended by Ctrl-C
@@ -194,18 +225,22 @@ private:
             // the rest of a frame still going out would be drawn at random.
             writer_.drop();
             painter_.reset(cols_, rows_);
-            state_.forget();
+            palette_.forget();
+            present_.forgetPicture();
         }
     }
 
     int cols_ = 80, rows_ = 25;
     bool resizeSeen_ = false;
     CellPainter painter_;
+    bool paletteEntries_ = false;  // the terminal takes the colour registers as palette entries
+    TerminalPalette palette_;
+    std::string entries_;          // the entries a frame sets
+    std::string typedMeanwhile_;   // keys that came with the palette's answer
     Picture picture_;
     std::vector<TermCell> cells_;
     CursorPlace cursor_;
-    ScreenChanges state_;
-    TeachingAids aids_;
+    Presentation present_;
     std::string status_;  // the status line as last drawn
     Overlay overlay_;     // and the rest of the overlay
     std::string out_;
@@ -213,6 +248,7 @@ private:
     InputDecoder decoder_;
     std::vector<InputEvent> events_;
     Clock::time_point lastInput_{};
+    Clock::time_point lastLook_{};  // when input was last looked for
     bool inputGone_ = false;
 };
 

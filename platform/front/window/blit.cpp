@@ -16,7 +16,7 @@ void Blit::show(const RgbFrame& frame, bool whole, std::span<Panel> panels) {
     surfaceLost_ = false;
     SDL_Surface* s = surface_;
     const int w = frame.width, h = frame.height;
-    whole = whole || !onShow_ || w != onShow_->width || h != onShow_->height;
+    whole = whole || !onShow() || w != shown_.width || h != shown_.height;
     // Windows in the 0x00RRGGBB that composeFrame writes are drawn in
     // directly; any other format goes through a buffer and is converted.
     const bool direct = s->format->format == SDL_PIXELFORMAT_RGB888;
@@ -45,7 +45,7 @@ void Blit::show(const RgbFrame& frame, bool whole, std::span<Panel> panels) {
                 static_cast<std::uint8_t*>(s->pixels) + r.y * s->pitch + r.x * s->format->BytesPerPixel, s->pitch);
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
     if (!rects_.empty()) SDL_UpdateWindowSurfaceRects(window_, rects_.data(), int(rects_.size()));
-    onShow_ = &frame;
+    if (whole) keepWhole(frame);
 }
 
 // The panels over the picture just drawn: first the picture put back where
@@ -95,7 +95,7 @@ void Blit::showPanels(std::uint32_t* buffer, int pitch, int sw, int sh, const Re
 
 void Blit::redrawWhole(std::span<Panel> panels) {
     surface_ = nullptr;
-    if (onShow_) show(*onShow_, true, panels);
+    if (onShow()) show(shown_, true, panels);
 }
 
 void Blit::exposed() {

@@ -10,12 +10,11 @@
 #include <cstring>
 #include <vector>
 
+#include "velmora/present/rect.hpp"
+
 namespace velmora::window {
 
-struct Rect {
-    int x = 0, y = 0, w = 0, h = 0;
-    bool operator==(const Rect&) const = default;
-};
+using velmora::Rect;
 
 // The largest 4:3 rectangle centred in a window of w x h.
 inline Rect letterbox(int w, int h) {

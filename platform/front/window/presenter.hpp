@@ -25,13 +25,14 @@ struct Panel {
 class Presenter {
 public:
     virtual ~Presenter() = default;
-    // Puts `frame` (which must live until the next call) and `panels`, in order, in the window.
+    // Puts `frame` and `panels`, in order, in the window: of the frame, the
+    // rows that differ from the one on show, unless `whole`.
     virtual void show(const RgbFrame& frame, bool whole, std::span<Panel> panels) = 0;
     // A new window size: show the frame on show again, whole.
     virtual void redrawWhole(std::span<Panel> panels) = 0;
     virtual void exposed() = 0;
-    const RgbFrame* onShow() const { return onShow_; }
-    void onShowMovedTo(const RgbFrame* frame) { onShow_ = frame; }
+    // The picture the window shows (its own copy); nullptr before the first.
+    const RgbFrame* onShow() const { return shown_.width ? &shown_ : nullptr; }
     // The drawing's size in pixels (which differs from the window's points on
     // high-density displays); 0 before the first picture.
     virtual int surfaceWidth() const = 0;
@@ -39,12 +40,17 @@ public:
     virtual void release() = 0;
 
 protected:
+    // The whole of `frame` is on show now.
+    void keepWhole(const RgbFrame& frame) {
+        if (&frame != &shown_) shown_ = frame;
+    }
     // Calls `draw(top, end)` for each run of rows [top, end) where `frame`
-    // differs from the picture on show (same size).
+    // differs from the picture on show (same size), and keeps those rows as
+    // the ones on show.
     template <class Draw>
-    void forChangedRows(const RgbFrame& frame, int w, int h, Draw draw) const {
+    void forChangedRows(const RgbFrame& frame, int w, int h, Draw draw) {
         const std::uint32_t* now = frame.pixels.data();
-        const std::uint32_t* shown = onShow_->pixels.data();
+        std::uint32_t* shown = shown_.pixels.data();
         auto same = [&](int r) {
             return std::equal(now + std::size_t(r) * w, now + std::size_t(r + 1) * w, shown + std::size_t(r) * w);
         };
@@ -53,11 +59,12 @@ protected:
             int end = r + 1;
             while (end < h && !same(end)) ++end;
             draw(r, end);
+            std::copy(now + std::size_t(r) * w, now + std::size_t(end) * w, shown + std::size_t(r) * w);
             r = end;
         }
     }
 
-    const RgbFrame* onShow_ = nullptr;
+    RgbFrame shown_;  // width 0: nothing yet
 };
 
 }  // namespace velmora::window

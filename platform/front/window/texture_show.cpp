@@ -116,7 +116,7 @@ void TextureShow::show(const RgbFrame& frame, bool whole, std::span<Panel> panel
     if (!renderer_) return;
     const int w = frame.width, h = frame.height;
     const bool sized = picture_ && pictureW_ == w && pictureH_ == h;
-    whole = whole || !sized || !onShow_ || onShow_->width != w || onShow_->height != h;
+    whole = whole || !sized || !onShow() || shown_.width != w || shown_.height != h;
     if (!fit(picture_, pictureW_, pictureH_, w, h)) {
         std::fprintf(stderr, "velmora: window: cannot draw: %s\n", oneLine(SDL_GetError()).c_str());
         return;
@@ -131,7 +131,7 @@ void TextureShow::show(const RgbFrame& frame, bool whole, std::span<Panel> panel
             SDL_UpdateTexture(picture_, &rows, pixels + std::size_t(top) * w, w * 4);
         });
     }
-    onShow_ = &frame;
+    if (whole) keepWhole(frame);
     while (panels_.size() > panels.size()) {
         if (panels_.back().texture) SDL_DestroyTexture(panels_.back().texture);
         panels_.pop_back();
@@ -171,7 +171,7 @@ void TextureShow::render() {
 }
 
 void TextureShow::redrawWhole(std::span<Panel> panels) {
-    if (onShow_) show(*onShow_, true, panels);
+    if (onShow()) show(shown_, true, panels);
 }
 
 void TextureShow::exposed() { render(); }

@@ -40,12 +40,10 @@
 #include "overlay.hpp"
 #include "texture_show.hpp"
 #include "x_connection.hpp"
-#include "velmora/fonts/cp437.hpp"
 #include "velmora/front/front_ends.hpp"
 #include "velmora/pc/terminal_text.hpp"
 #include "velmora/pc/machine.hpp"
-#include "velmora/present/screen_picture.hpp"
-#include "velmora/present/teaching_aids.hpp"
+#include "velmora/present/presentation.hpp"
 
 namespace velmora {
 
@@ -53,22 +51,7 @@ namespace {
 
 using window::letterbox;
 
-// The VGA blinks the text cursor on a 16-frame cycle: 8 frames on, 8 off.
-constexpr std::uint64_t cursorHalfPeriod = 8;
 constexpr auto pumpInterval = std::chrono::milliseconds(1);
-// Frames a key wait over a graphics picture sleeps at most at a time.
-constexpr std::int64_t quietFrames = 16;
-
-// The next character of SDL's UTF-8 text; advances p.
-char32_t nextCharacter(const char*& p) {
-    auto byte = [&] { return std::uint8_t(*p++); };
-    std::uint8_t b = byte();
-    if (b < 0x80) return b;
-    int more = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : 1;
-    char32_t c = b & (0x3F >> more);
-    while (more-- && (std::uint8_t(*p) & 0xC0) == 0x80) c = c << 6 | (byte() & 0x3F);
-    return c;
-}
 
 std::string programName() {
     const char* n = program_invocation_short_name;
@@ -86,7 +69,7 @@ public:
 
     void open(Machine& m) override {
         keepNativeSize(m);
-        aids_.notice(startHint(), std::chrono::steady_clock::now());
+        present_.aids().notice(startHint(), std::chrono::steady_clock::now());
         updateTitle(m);
         // Frame 0 begins at time 0: shown now, not a frame period later.
         present(m);
@@ -95,23 +78,11 @@ public:
 
     void present(Machine& m) override {
         if (m.mode() != sizedFor_) keepNativeSize(m);
-        const bool cursorOn = m.framesShown() / cursorHalfPeriod % 2 == 0;
-        if (changes_.changed(m)) {
-            // Keep what the window shows (to compare with), and compose anew.
-            if (screen_->onShow() && screen_->onShow() != &shown_) {
-                shown_ = *screen_->onShow();
-                screen_->onShowMovedTo(&shown_);
-            }
-            composed_[0].width = composed_[1].width = 0;
-        }
-        // The blinking cursor alternates between two pictures: each is
-        // composed once and kept until the screen changes.
-        RgbFrame& frame = composed_[cursorOn];
-        if (!frame.width) composeFrame(m, frame, cursorOn);
-        const auto now = std::chrono::steady_clock::now();
-        const Overlay overlay = aids_.overlay(m, now);
+        bool changed = false;
+        const RgbFrame& frame = present_.picture(m, &changed);
+        const Overlay overlay = present_.overlay(m);
         updatePanel(m, overlay);
-        if (&frame != screen_->onShow() || panelsChanged()) screen_->show(frame, false, overlay_.panels());
+        if (changed || !screen_->onShow() || panelsChanged()) screen_->show(frame, false, overlay_.panels());
         const bool hide = m.mouse().visible() && m.mode() != VideoMode::Text80x25;
         if (hide != hostPointerHidden_) {
             SDL_ShowCursor(hide ? SDL_DISABLE : SDL_ENABLE);
@@ -150,10 +121,7 @@ public:
         if (m.paused() || m.fastForwarding()) return FrontEnd::awaitInput(m);
         const RetraceClock& clock = m.clock();
         const RetraceClock::Nanos now = m.now();
-        const std::uint64_t frames = m.framesShown();
-        const std::int64_t ahead =
-            m.mode() == VideoMode::Text80x25 ? std::int64_t(cursorHalfPeriod - frames % cursorHalfPeriod) : quietFrames;
-        const RetraceClock::Nanos last = clock.frameStart(clock.frameAt(now) + ahead);
+        const RetraceClock::Nanos last = present_.quietUntil(m);
         const RealTime start = std::chrono::steady_clock::now();
         const RealTime until = start + std::chrono::nanoseconds(last - now);
         Waited w = Waited::NotYet;
@@ -182,7 +150,8 @@ private:
     // The help panel or the magnifier (for the pixel under the pointer), and the details.
     void updatePanel(const Machine& m, const Overlay& overlay) {
         int ww = 0, wh = 0;
-        if (aids_.magnifierOn() || !overlay.help.empty() || !overlay.details.empty())
+        const TeachingAids& aids = present_.aids();
+        if (aids.magnifierOn() || !overlay.help.empty() || !overlay.details.empty())
             SDL_GetWindowSize(window_, &ww, &wh);
         // The panel goes in the surface's pixels, the pointer comes in the
         // window's; the two differ only on high-density displays.
@@ -191,8 +160,8 @@ private:
         const int px = pointerX_ >= 0 ? pointerX_ : ww / 2, py = pointerY_ >= 0 ? pointerY_ : wh / 2;
         const auto [pw, ph] = modeSize(m.mode());
         const window::Pixel p = window::pixelUnder(letterbox(ww, wh), px, py, pw, ph);
-        aids_.pointAt(p.x, p.y);
-        overlay_.update(m, overlay, aids_.magnifierOn(), p.x, p.y, sw, sh, ww ? px * sw / ww : 0,
+        present_.aids().pointAt(p.x, p.y);
+        overlay_.update(m, overlay, aids.magnifierOn(), p.x, p.y, sw, sh, ww ? px * sw / ww : 0,
                         wh ? py * sh / wh : 0);
     }
 
@@ -239,8 +208,8 @@ private:
         case SDL_MOUSEBUTTONUP: {
             pointTo(m, e.button.x, e.button.y);
             const bool down = e.type == SDL_MOUSEBUTTONDOWN;
-            if (e.button.button == SDL_BUTTON_LEFT) m.mouse().setButton(0, down);
-            if (e.button.button == SDL_BUTTON_RIGHT) m.mouse().setButton(1, down);
+            if (e.button.button == SDL_BUTTON_LEFT) present_.button(m, 0, down);
+            if (e.button.button == SDL_BUTTON_RIGHT) present_.button(m, 1, down);
             break;
         }
         default: break;
@@ -251,11 +220,11 @@ private:
         const window::KeyMeaning meaning = window::meaningOf(k.keysym.sym, k.keysym.mod, k.repeat);
         switch (meaning.kind) {
         case window::KeyMeaning::Nothing: break;
-        case window::KeyMeaning::Code: m.keys().push(meaning.code); break;
-        case window::KeyMeaning::Extended: m.keys().pushExtended(meaning.key); break;
+        case window::KeyMeaning::Code: present_.key(m, meaning.code); break;
+        case window::KeyMeaning::Extended: present_.extendedKey(m, meaning.key); break;
         case window::KeyMeaning::Aid:
-            if (meaning.command == Command::Magnifier && !aids_.magnifierOn() && pointerX_ < 0) findPointer();
-            aids_.press(meaning.command, m, std::chrono::steady_clock::now());
+            if (meaning.command == Command::Magnifier && !present_.aids().magnifierOn() && pointerX_ < 0) findPointer();
+            present_.command(m, meaning.command);
             updateTitle(m);
             break;
         case window::KeyMeaning::FullScreen: toggleFullScreen(); break;
@@ -267,21 +236,16 @@ private:
         // Left Alt with a letter is a DOS Alt code, which we do not give; the
         // right Alt stays free as AltGr for the layouts that need it.
         if (SDL_GetModState() & (KMOD_LALT | KMOD_CTRL)) return;
-        while (*utf8) {
-            int code = fonts::unicodeToCp437(nextCharacter(utf8));
-            if (code >= 0) m.keys().push(std::uint8_t(code));
-        }
+        present_.typed(m, utf8);
     }
 
-    // The mouse driver's grid: text mode counts 640x200 (8x8 a cell), the
-    // graphics modes their own pixels.
+    // The picture pixel under window point (wx, wy).
     void pointTo(Machine& m, int wx, int wy) {
         int ww = 0, wh = 0;
         SDL_GetWindowSize(window_, &ww, &wh);
-        const bool text = m.mode() == VideoMode::Text80x25;
-        const window::Pixel p = window::pixelUnder(letterbox(ww, wh), wx, wy, text ? 640 : m.width(),
-                                                   text ? 200 : m.height());
-        m.mouse().setPosition(p.x, p.y);
+        const auto [pw, ph] = modeSize(m.mode());
+        const window::Pixel p = window::pixelUnder(letterbox(ww, wh), wx, wy, pw, ph);
+        present_.pointer(m, p.x, p.y);
     }
 
     // No motion seen yet: ask where the pointer is, if it is over us.
@@ -297,7 +261,9 @@ private:
         screen_->redrawWhole(overlay_.panels());
     }
 
-    void updateTitle(const Machine& m) { updateTitle(aids_.statusLine(m, std::chrono::steady_clock::now(), 1 << 20)); }
+    void updateTitle(const Machine& m) {
+        updateTitle(present_.aids().statusLine(m, std::chrono::steady_clock::now(), 1 << 20));
+    }
     void updateTitle(const std::string& status) {
         // Plain ASCII: SDL hands X11 titles over in the C library's locale, which
         // is "C" for our programs, and non-ASCII titles come out garbled.
@@ -322,11 +288,8 @@ private:
     SDL_Window* window_;
     std::unique_ptr<window::Presenter> screen_;  // a texture the display scales, or the surface blit
     window::EventWait wait_;
-    ScreenChanges changes_;
-    RgbFrame composed_[2];  // the screen with the cursor off, on (width 0: not yet)
-    RgbFrame shown_;        // what the window shows, once composed_ is made anew
+    Presentation present_;
     window::OverlayPanels overlay_;
-    TeachingAids aids_;
     RealTime lastLook_{};  // when pending events were last taken
     bool hostPointerHidden_ = false;
     VideoMode sizedFor_ = VideoMode::Text80x25;  // the mode the minimum size was set for

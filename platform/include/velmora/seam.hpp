@@ -223,9 +223,14 @@ struct Registers {
 void int86(std::uint8_t interrupt, Registers& regs);
 
 // ---- console and run-time services ----
+// Clears the text screen and puts the cursor at the top left.
 void clrscr();
+// Waits for a key and returns its code without echoing it: an ASCII code, or
+// 0 and then the scan code for an extended key (cursor keys, F1..F12).
 int getch();
+// Whether a key is waiting (non-zero) without taking it.
 int kbhit();
+// Lets ms milliseconds of machine time pass.
 void waitms(std::uint16_t ms);
 // 0..32767, never seeded: the same sequence every run. It is the C library's
 // rand itself (C linkage makes velmora::rand and ::rand one function), so a

@@ -111,6 +111,8 @@ public:
         noteVga640Rows(first, end);
         return vga640_.data();
     }
+    // For a writer that notes the rows it changed itself, after writing.
+    std::uint8_t* vga640Unnoted() { return vga640_.data(); }
     // When row `row` was last noted: a count shared by every machine, rising
     // with each note, so that a count seen once tells what came after it.
     std::uint64_t vga640RowNoted(int row) const { return std::max(vga640Noted_[std::size_t(row)], vga640AllNoted_); }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -39,6 +40,10 @@ bool readSettings(const SettingLookup& lookup, Settings& out, std::string& error
 // The snapshot folder, made if it is missing, once the run has begun; false
 // with the reason in `error`.
 bool makeSnapshotFolder(const std::string& dir, std::string& error);
+
+// `given` as a whole path: a relative one is taken from `from` (by default
+// the current folder). Messages name files this way.
+std::string wholePath(const char* given, const std::filesystem::path& from = {});
 
 // "FROM-TO" in seconds of machine time; "FROM-" and "FROM-inf" have no end.
 bool parseRecordSpan(std::string_view text, std::int64_t& fromNs, std::int64_t& toNs);

@@ -46,7 +46,7 @@ struct KeyBinding {
     ExtendedKey key;
     Command command;
     const char* keyName;  // as the help panel and the README write it
-    const char* what;
+    const char* what;     // whatItDoes() adds the file a key saves
 };
 
 // The one key table, in the order the help panel lists it.
@@ -54,6 +54,22 @@ std::span<const KeyBinding> keyTable();
 // The command a host key works; None for the program's keys.
 Command commandFor(ExtendedKey key);
 const char* keyNameOf(Command command);
+
+// What a front end's help says in its own way: how the program is ended
+// there, and the files its screenshots and recordings become.
+struct HelpFacts {
+    const char* ending = "Ctrl+C ends the program";
+    const char* screenshotFile = "velmora-NNNN.png";
+    const char* recordingFile = "velmora-NNNN.gif";
+};
+
+// What a key of the table does, with the file it saves named as `facts` say.
+std::string whatItDoes(const KeyBinding& binding, const HelpFacts& facts = {});
+
+// The help: one line a key of the table (its name padded to `keyWidth`, then
+// what it does), and the way out last. The on-screen help, a page's and
+// --help are all made here.
+std::vector<std::string> keyHelp(const HelpFacts& facts = {}, int keyWidth = 5);
 
 // Said for the first seconds of a run.
 std::string startHint();
@@ -103,6 +119,9 @@ public:
     Overlay overlay(const Machine& m, Clock::time_point now) const;
     // The status line made to fit `width` characters as far as it can.
     std::string statusLine(const Machine& m, Clock::time_point now, int width) const;
+
+    // What this front end's help says in its own way.
+    HelpFacts help;
 
     // Where the lines a front end does not show on its picture go (standard error by default).
     std::function<void(const std::string&)> report;
