@@ -127,7 +127,9 @@ Machine& Machine::current() {
     Settings settings;
     std::string error;
     // On a web page the settings are in the page's address.
-    if (!readSettings(browserBuilt() ? SettingLookup(pageSetting) : SettingLookup(env), settings, error)) refuse(error);
+    auto tell = [](const std::string& line) { std::fprintf(stderr, "velmora: %s\n", oneLine(line).c_str()); };
+    if (!readSettings(browserBuilt() ? SettingLookup(pageSetting) : SettingLookup(env), settings, error, tell))
+        refuse(error);
     if (settings.shotsDirMade) madeShotsFolder = settings.shotsDir;
     // Every message about a file names it whole.
     for (std::string* path : {&settings.snapshotDir, &settings.recordPath, &settings.tracePath})
