@@ -8,6 +8,12 @@
 
 namespace velmora {
 
+// The goblet's q gets a column of its own in the step table, after the kit's.
+namespace goblet_step_columns {
+inline constexpr const char* names[] = {"i", "q", "col"};
+inline const StepColumns shown{names, std::size(names), 1};
+}  // namespace goblet_step_columns
+
 // Shows the line index and the intensity (the colour index on the ramp) that
 // the shading chose for it.
 inline void gobletLines(std::int16_t x, std::int16_t i, std::uint16_t col) {

@@ -9,6 +9,7 @@
 #include "kit/device/display.hpp"
 #include "kit/device/palette.hpp"
 #include "kit/raster/lines.hpp"
+#include "kit/raster/step_columns.hpp"
 #include "velmora/seam.hpp"
 
 namespace velmora {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "kit/device/display.hpp"
+#include "kit/raster/step_columns.hpp"
 
 namespace velmora {
 

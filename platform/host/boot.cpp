@@ -1,5 +1,7 @@
-// Making the machine from the settings: the front end they choose, the
-// speed, the input script, snapshots and a recording from the start.
+// The composition root: the machine of a program's run made from the
+// settings (read and checked first), its outputs, then the front end they
+// choose, then the machine itself; and the end of the run, which only the
+// host decides (the words said, the status, the process ended).
 #include <unistd.h>
 
 #include <cstdio>
@@ -7,10 +9,16 @@
 #include <cstdlib>
 
 #include "velmora/front/front_ends.hpp"
-#include "velmora/outputs/lost_output.hpp"
-#include "velmora/pc/machine.hpp"
+#include "velmora/host/signal_cleanups.hpp"
 #include "velmora/outputs/gif_recorder.hpp"
+#include "velmora/outputs/lost_output.hpp"
+#include "velmora/outputs/row_file.hpp"
+#include "velmora/outputs/recording_rescue.hpp"
+#include "velmora/outputs/run_outputs.hpp"
 #include "velmora/outputs/step_table.hpp"
+#include "velmora/outputs/write_all.hpp"
+#include "velmora/pc/machine.hpp"
+#include "velmora/pc/run_end.hpp"
 #include "velmora/present/pacing_report.hpp"
 #include "velmora/pc/terminal_text.hpp"
 #include "velmora/present/settings.hpp"
@@ -22,9 +30,6 @@ void restoreHostStreams();
 
 namespace {
 
-// The machine the seam talks to, for the whole run.
-std::unique_ptr<Machine> currentMachine;
-bool making = false;
 // A folder this run has made, taken away again if the run is refused.
 std::string madeShotsFolder;
 
@@ -91,6 +96,12 @@ void sayRecordingStopped(const std::string& path, int frames, bool written) {
     else std::fprintf(stderr, "velmora: recorded %d frame%s to %s\n", frames, frames == 1 ? "" : "s", shown.c_str());
 }
 
+void sayStepTableStopped(const std::string& path, std::uint64_t rows, bool written) {
+    if (written)
+        std::fprintf(stderr, "velmora: %llu row%s in the step table %s\n", (unsigned long long)rows,
+                     rows == 1 ? "" : "s", oneLine(path).c_str());
+}
+
 // The moment the program started (near enough: before main), for the
 // start-up figures that VELMORA_TIMING reports.
 const auto processStarted = std::chrono::steady_clock::now();
@@ -108,12 +119,22 @@ void sayTiming(Machine& machine, Milestone milestone) {
     }
 }
 
+// The last of the signal cleanups: what was lost, on the shell's screen,
+// where it stays; the process is about to die of the signal.
+void sayLostOutputNow() {
+    const std::string_view words = takeLostOutputWords();
+    writeAll(2, words.data(), words.size());
+}
+
 void shutdownAtExit() {
-    if (currentMachine) currentMachine->shutdown();
+    if (Machine::exists()) Machine::current().shutdown();
     restoreHostStreams();
     std::fflush(stdout);
     // Output the user asked for and did not get: the run has failed.
-    if (reportLostOutput()) {
+    bool mustFail = false;
+    for (const std::string& line : takeLostOutput(mustFail)) std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
+    if (mustFail) {
         std::fflush(nullptr);
         std::_Exit(1);
     }
@@ -121,9 +142,12 @@ void shutdownAtExit() {
 
 }  // namespace
 
-Machine& Machine::current() {
-    if (currentMachine) return *currentMachine;
-    making = true;
+void endRun(int status) {
+    if (Machine::exists() && Machine::current().onEnd) Machine::current().end(status);
+    std::exit(status);
+}
+
+std::unique_ptr<Machine> makeMachineForRun() {
     Settings settings;
     std::string error;
     // On a web page the settings are in the page's address.
@@ -134,15 +158,21 @@ Machine& Machine::current() {
     // Every message about a file names it whole.
     for (std::string* path : {&settings.snapshotDir, &settings.recordPath, &settings.tracePath})
         if (!path->empty()) *path = wholePath(path->c_str());
-    Options options;
+    Machine::Options options;
     options.speed = settings.speed;
-    options.snapshotDir = settings.snapshotDir;
     options.shotsDir = settings.shotsDir;
     // Every setting has been checked. Then the front end, and only then the
     // outputs: a run refused before it starts leaves every file and folder
     // as it was (a plain file is written beside its name and takes it only
     // when whole; a FIFO with no reader is refused at once).
     auto front = chooseFrontEnd(settings);
+    // Before the front end takes the display and the outputs are opened: from then on every way out
+    // gives it back, the outputs are closed and the losses said, in that order.
+    if (FrontEnd::SignalSafeRestore restore = front->restoreOnSignal())
+        addSignalCleanup(CleanupStage::GiveDisplayBack, restore);
+    addSignalCleanup(CleanupStage::CloseOutputs, closeRecordingNow);
+    addSignalCleanup(CleanupStage::CloseOutputs, closeRowFileNow);
+    addSignalCleanup(CleanupStage::SayWhatWasLost, sayLostOutputNow);
     std::unique_ptr<StepTable> stepTable;
     std::unique_ptr<GifRecorder> recording;
     auto refuseWithOutputs = [&](const std::string& why) {
@@ -157,38 +187,41 @@ Machine& Machine::current() {
     }
     if (!settings.recordPath.empty()) {
         recording = GifRecorder::open(settings.recordPath, &error);
-        if (!recording) refuseWithOutputs("cannot record to " + settings.recordPath + ": " + afterPath(error, settings.recordPath));
+        if (!recording)
+            refuseWithOutputs("cannot record to " + settings.recordPath + ": " + afterPath(error, settings.recordPath));
     }
     if (!settings.snapshotDir.empty() && !makeSnapshotFolder(settings.snapshotDir, error)) refuseWithOutputs(error);
-    install(std::make_unique<Machine>(std::move(front), std::move(options)));
-    making = false;
+    auto machine = std::make_unique<Machine>(std::move(front), std::move(options));
     madeShotsFolder.clear();
-    if (stepTable) currentMachine->attachStepTable(std::move(stepTable));
-    if (settings.input) currentMachine->playScript(std::move(*settings.input));
-    if (settings.timing) {
-        currentMachine->onMilestone = sayTiming;
-        currentMachine->onFrameBegan = [](std::chrono::nanoseconds late) { PacingReport::get().frameBegan(late); };
-    }
-    if (currentMachine->front().showsAtOpen()) currentMachine->passed(Milestone::FirstFrame);
-    currentMachine->onRecordingStopped = sayRecordingStopped;
-    if (recording) {
-        currentMachine->attachRecording(std::move(recording), settings.recordFrom, settings.recordTo);
-        std::fprintf(stderr, "velmora: recording the screen to %s\n", oneLine(settings.recordPath).c_str());
-    }
-    return *currentMachine;
-}
-
-void Machine::install(std::unique_ptr<Machine> machine) {
+    Machine& m = *machine;
     static bool registered = false;
     if (!registered) {
         registered = true;
         std::atexit(shutdownAtExit);
     }
-    currentMachine = std::move(machine);
-    bindConsole();
+    // The end of the run, whoever asks for it (the input used up, the
+    // window closed, Ctrl+C in the terminal): the exit handlers give the
+    // display back, close the outputs and say what was lost.
+    m.onEnd = [](int status) { std::exit(status); };
+    RunOutputs& outputs = RunOutputs::of(m);
+    outputs.takeSnapshotsIn(settings.snapshotDir);
+    outputs.onRecordingStopped = sayRecordingStopped;
+    outputs.onStepTableStopped = sayStepTableStopped;
+    if (stepTable) {
+        std::fprintf(stderr, "velmora: writing the step table to %s\n", oneLine(stepTable->path()).c_str());
+        outputs.attachStepTable(std::move(stepTable));
+    }
+    if (settings.input) m.playScript(std::move(*settings.input));
+    if (settings.timing) {
+        m.onMilestone = sayTiming;
+        m.onFrameBegan = [](std::chrono::nanoseconds late) { PacingReport::get().frameBegan(late); };
+    }
+    if (m.front().showsAtOpen()) m.passed(Milestone::FirstFrame);
+    if (recording) {
+        outputs.attachRecording(std::move(recording), settings.recordFrom, settings.recordTo);
+        std::fprintf(stderr, "velmora: recording the screen to %s\n", oneLine(settings.recordPath).c_str());
+    }
+    return machine;
 }
-
-bool Machine::exists() { return currentMachine != nullptr; }
-bool Machine::starting() { return making; }
 
 }  // namespace velmora

@@ -1,16 +1,10 @@
 #include "velmora/pc/machine.hpp"
 
 #include <algorithm>
-#include <cstdlib>
 #include <thread>
 
-#include "velmora/outputs/gif_recorder.hpp"
-#include "velmora/outputs/lost_output.hpp"
-#include "velmora/pc/script_player.hpp"
-#include "velmora/outputs/snapshot.hpp"
-#include "velmora/outputs/step_table.hpp"
-#include "velmora/pc/terminal_text.hpp"
 #include "velmora/pc/screen_image.hpp"
+#include "velmora/pc/script_player.hpp"
 #include "velmora/seam.hpp"
 
 namespace velmora {
@@ -23,7 +17,28 @@ bool FrontEnd::awaitInput(Machine& m) {
 
 namespace {
 std::uint64_t vga640Notes = 0;
+
+// The machine the seam talks to, for the whole run.
+std::unique_ptr<Machine> currentMachine;
+bool making = false;
 }  // namespace
+
+Machine& Machine::current() {
+    if (currentMachine) return *currentMachine;
+    making = true;
+    std::unique_ptr<Machine> made = makeMachineForRun();
+    making = false;
+    install(std::move(made));
+    return *currentMachine;
+}
+
+void Machine::install(std::unique_ptr<Machine> machine) {
+    currentMachine = std::move(machine);
+    bindConsole();
+}
+
+bool Machine::exists() { return currentMachine != nullptr; }
+bool Machine::starting() { return making; }
 
 std::uint64_t Machine::vga640NotesSoFar() { return vga640Notes; }
 
@@ -62,7 +77,7 @@ int Machine::width() const { return modeSize(mode_).width; }
 int Machine::height() const { return modeSize(mode_).height; }
 
 void Machine::setMode(VideoMode mode) {
-    snapshot();
+    for (MachineObserver* o : observers_) o->modeChanging(*this);
     settlePixels();
     screenRewritten();
     mode_ = mode;
@@ -118,7 +133,8 @@ std::uint8_t Machine::in(std::uint16_t port) {
 void Machine::out(std::uint16_t port, std::uint8_t value) {
     if (paused_) holdWhilePaused();
     if (writeLog_) record(WriteEvent::Port, port, value);
-    const bool kept = paused_ && (port == 0x3C7 || port == 0x3C8 || port == 0x3C9);
+    const bool colourPort = port == 0x3C7 || port == 0x3C8 || port == 0x3C9;
+    const bool kept = (paused_ || !writeWatchers_.empty()) && colourPort;
     WriteHistory::Entry entry;
     if (kept) {
         entry.latchesBefore = regs_.latches();
@@ -141,8 +157,14 @@ void Machine::out(std::uint16_t port, std::uint8_t value) {
         w.value = value;
         w.colour = entry.registerAfter;
         w.routines = routinesAtWork();
-        last_ = w;
-        history_.add(std::move(entry));
+        if (!writeWatchers_.empty()) {
+            const RetraceClock::Nanos at = clock_.now();  // no settling here: the write takes no time
+            for (MachineObserver* o : writeWatchers_) o->wrote(*this, w, at);
+        }
+        if (paused_) {
+            last_ = w;
+            history_.add(std::move(entry));
+        }
     }
 }
 
@@ -184,8 +206,9 @@ void Machine::interrupt(std::uint8_t number, std::uint16_t& ax, std::uint16_t& b
 // ---- time ----
 
 void Machine::updateMeterLimit() {
-    pixelMeter.watching = paused_ || stepTable_;
-    if (writeLog_ || paused_ || tracing_ || stepTable_) pixelMeter.limit = 1;
+    const bool watched = !writeWatchers_.empty();
+    pixelMeter.watching = paused_ || watched;
+    if (writeLog_ || paused_ || tracing_ || watched) pixelMeter.limit = 1;
     else if (options_.speed == unlimitedSpeed) pixelMeter.limit = 0xFFFFFFFFu;
     else pixelMeter.limit = std::uint32_t(options_.speed - pendingPixels_ % options_.speed);
 }
@@ -214,7 +237,7 @@ void Machine::pixelsDone(std::uint16_t lastOffset, std::uint8_t value) {
     const std::uint8_t before = memory_[lastOffset];
     memory_[lastOffset] = value;
     if (writeLog_) record(WriteEvent::Pixel, lastOffset, value);
-    if (stepTable_ || paused_) {
+    if (!writeWatchers_.empty() || paused_) {
         WriteState& w = last_;
         w.kind = WriteState::Pixel;
         w.write = pixelWrites();
@@ -226,7 +249,10 @@ void Machine::pixelsDone(std::uint16_t lastOffset, std::uint8_t value) {
         w.colourRegister = value;
         w.colour = regs_[value];
         w.routines = routinesAtWork();
-        if (stepTable_) stepTable_->row(w, pixelTime());
+        if (!writeWatchers_.empty()) {
+            const RetraceClock::Nanos at = pixelTime();
+            for (MachineObserver* o : writeWatchers_) o->wrote(*this, w, at);
+        }
         if (paused_) history_.add({w, before, {}, {}, {}, {}});
     }
     if (tracing_ || paused_) {
@@ -257,10 +283,11 @@ void Machine::setSpeed(std::uint32_t speed) {
 
 void Machine::advanceTo(RetraceClock::Nanos t) {
     const bool real = front_->realTime();
-    if (!real && !paused_ && !gif_ && frames_ > 0) {
+    if (!real && !paused_ && frames_ > 0 &&
+        std::none_of(observers_.begin(), observers_.end(), [](MachineObserver* o) { return o->watchesEveryFrame(); })) {
         // Off the wall clock, a long wait (a script's wait of a day) costs
         // nothing: the frames in between, which nobody sees and no input
-        // reaches, are counted, not run; the last two run as ever.
+        // reaches, are counted, not run; the last ones run as ever.
         const std::int64_t from = clock_.frameAt(clock_.now()), to = clock_.frameAt(t);
         if (to - from > 3) {
             frames_ += std::uint64_t(to - from - 3);
@@ -316,10 +343,7 @@ void Machine::frameBegins() {
         stepToFrame_ = false;
         stepBudget_ = 0;
     }
-    if (gif_) {
-        if (clock_.now() >= recordTo_) stopRecording();
-        else if (clock_.now() >= recordFrom_) gif_->frame(*this, recordingTime());
-    }
+    for (MachineObserver* o : observers_) o->frameBegan(*this);
     front_->present(*this);
     takeInput();
 }
@@ -343,8 +367,12 @@ std::uint8_t Machine::takeKey() {
 }
 
 int Machine::getch() {
-    snapshot();
+    keyWaitBegins();
     return takeKey();
+}
+
+void Machine::keyWaitBegins() {
+    for (MachineObserver* o : observers_) o->waitsForKey(*this);
 }
 
 bool Machine::kbhit() {
@@ -374,12 +402,26 @@ int Machine::rand() {
     return int((randState_ >> 16) & 0x7FFF);
 }
 
-// ---- snapshots, recording, the end ----
+// ---- watchers, the end ----
 
-void Machine::snapshot() {
-    if (options_.snapshotDir.empty()) return;
-    ++snapshotCount_;
-    writeSnapshot(*this, options_.snapshotDir, snapshotCount_);
+void Machine::watch(MachineObserver& observer, bool writes) {
+    settlePixels();
+    if (std::find(observers_.begin(), observers_.end(), &observer) == observers_.end()) observers_.push_back(&observer);
+    std::erase(writeWatchers_, &observer);
+    if (writes) writeWatchers_.push_back(&observer);
+    updateMeterLimit();
+}
+
+void Machine::unwatch(MachineObserver& observer) {
+    settlePixels();
+    std::erase(observers_, &observer);
+    std::erase(writeWatchers_, &observer);
+    updateMeterLimit();
+}
+
+void Machine::attach(std::unique_ptr<MachineObserver> observer, bool writes) {
+    watch(*observer, writes);
+    owned_.push_back(std::move(observer));
 }
 
 void Machine::setWriteLog(WriteLog* log) {
@@ -392,78 +434,24 @@ void Machine::record(WriteEvent::Kind kind, std::uint16_t where, std::uint8_t va
     writeLog_->push_back({kind, where, value});
 }
 
+void Machine::end(int status) {
+    if (onEnd) onEnd(status);
+    throw RunEnded{status};
+}
+
 void Machine::endOfInput() {
-    if (options_.throwOnInputEnd) throw InputEnded{};
-    std::exit(0);
-}
-
-bool Machine::startRecording(const std::string& path, std::string* error, std::int64_t fromNs, std::int64_t toNs,
-                             bool takenForUs) {
-    stopRecording();
-    recordFrom_ = fromNs;
-    recordTo_ = toNs;
-    recordingHeld_ = 0;
-    gif_ = GifRecorder::open(path, error, takenForUs);
-    return gif_ != nullptr;
-}
-
-void Machine::attachRecording(std::unique_ptr<GifRecorder> recording, std::int64_t fromNs, std::int64_t toNs) {
-    stopRecording();
-    recordFrom_ = fromNs;
-    recordTo_ = toNs;
-    recordingHeld_ = 0;
-    gif_ = std::move(recording);
-}
-
-int Machine::stopRecording() {
-    if (!gif_) return 0;
-    const bool ok = gif_->close(recordingTime());
-    const std::unique_ptr<GifRecorder> done = std::move(gif_);
-    const int frames = done->framesWritten();
-    if (!ok)
-        noteLostOutput("recording", "cannot write " + done->path() + (done->error().empty() ? "" : ": " + done->error()) +
-                                        (done->plainFile() ? "; the file was removed" : ""),
-                       true);
-    if (onRecordingStopped) onRecordingStopped(done->path(), frames, ok);
-    return ok ? frames : -1;
-}
-
-bool Machine::startStepTable(const std::string& path, std::string* error, std::int64_t fromNs, std::int64_t toNs) {
-    auto table = StepTable::open(path, error, fromNs, toNs);
-    if (!table) return false;
-    attachStepTable(std::move(table));
-    return true;
-}
-
-void Machine::attachStepTable(std::unique_ptr<StepTable> table) {
-    stopStepTable();
-    settlePixels();
-    stepTable_ = std::move(table);
-    std::fprintf(stderr, "velmora: writing the step table to %s\n", oneLine(stepTable_->path()).c_str());
-    updateMeterLimit();
-}
-
-void Machine::stopStepTable() {
-    if (!stepTable_) return;
-    if (stepTable_->close())
-        std::fprintf(stderr, "velmora: %llu row%s in the step table %s\n", (unsigned long long)stepTable_->rows(),
-                     stepTable_->rows() == 1 ? "" : "s",
-                     oneLine(stepTable_->path()).c_str());
-    else
-        noteLostOutput("step table", stepTable_->error(), true);
-    stepTable_.reset();
-    updateMeterLimit();
+    if (onEnd) onEnd(0);
+    throw InputEnded{};
 }
 
 void Machine::shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
-    // The host display first: what the last snapshot and the recording say
-    // must not go to a terminal screen that is about to be erased.
+    // The host display first: what the outputs' last words say must not go
+    // to a terminal screen that is about to be erased.
     front_->close(*this);
-    snapshot();
-    stopRecording();
-    stopStepTable();
+    const std::vector<MachineObserver*> told = observers_;  // one may leave as it is told
+    for (MachineObserver* o : told) o->ended(*this);
 }
 
 }  // namespace velmora

@@ -1,7 +1,6 @@
 // The machine's teaching aids: pause, single-step and the pixel inspector.
 #include <algorithm>
 
-#include "velmora/outputs/gif_recorder.hpp"
 #include "velmora/pc/machine.hpp"
 
 namespace velmora {
@@ -9,7 +8,7 @@ namespace velmora {
 void Machine::pause() {
     if (!paused_) {
         history_.clear();
-        if (!stepTable_) last_ = WriteState{};  // nobody watched the writes so far
+        if (writeWatchers_.empty()) last_ = WriteState{};  // nobody watched the writes so far
         beforeHistory_ = last_;
     }
     paused_ = true;
@@ -57,9 +56,10 @@ void Machine::setTracing(bool on) {
 void Machine::holdWhilePaused() {
     const bool holding = paused_ && stepBudget_ == 0;
     const auto heldFrom = std::chrono::steady_clock::now();
-    // A recording shows where each step stopped, for as long as it stood
-    // (at least a frame's minimum), though machine time stands still.
-    if (holding && gif_) gif_->frame(*this, recordingTime());
+    // Its watchers see where each step stopped, and for how long it stood
+    // (a recording shows it so, though machine time stands still).
+    if (holding)
+        for (MachineObserver* o : observers_) o->holdBegins(*this);
     while (paused_ && stepBudget_ == 0) {
         if (onHold) {
             onHold(*this);
@@ -70,9 +70,9 @@ void Machine::holdWhilePaused() {
             if (!front_->realTime()) break;  // headless: nobody could resume it
         }
     }
-    if (holding && gif_) {
+    if (holding) {
         const auto held = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - heldFrom);
-        recordingHeld_ += std::max<std::int64_t>(held.count(), GifRecorder::minimumDelay * 10'000'000);
+        for (MachineObserver* o : observers_) o->holdEnded(*this, held);
     }
     machineBase_ = clock_.now();
     realBase_ = std::chrono::steady_clock::now();

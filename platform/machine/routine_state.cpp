@@ -9,6 +9,37 @@ namespace velmora {
 
 WatchSlot watchSlots[watchDepths];
 
+namespace {
+
+struct ColumnRegistration {
+    const char* const* names;
+    std::size_t count;
+    int rank;
+};
+
+// Made on first use: registrations come from other files' constants, made
+// before main in no order the language fixes.
+std::vector<ColumnRegistration>& columnRegistrations() {
+    static std::vector<ColumnRegistration> all;
+    return all;
+}
+
+}  // namespace
+
+StepColumns::StepColumns(const char* const* names, std::size_t count, int rank) noexcept {
+    columnRegistrations().push_back({names, count, rank});
+}
+
+std::vector<std::string_view> stepColumnNames() {
+    std::vector<ColumnRegistration> regs = columnRegistrations();
+    std::stable_sort(regs.begin(), regs.end(), [](const auto& a, const auto& b) { return a.rank < b.rank; });
+    std::vector<std::string_view> names;
+    for (const ColumnRegistration& r : regs)
+        for (std::size_t i = 0; i < r.count; ++i)
+            if (std::find(names.begin(), names.end(), r.names[i]) == names.end()) names.emplace_back(r.names[i]);
+    return names;
+}
+
 std::vector<RoutineFrame> routinesAtWork() {
     std::vector<RoutineFrame> frames;
     const std::uint32_t deepest = std::min(pixelMeter.routineDepth, watchDepths - 1);

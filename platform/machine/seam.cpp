@@ -45,7 +45,7 @@ extern "C" int rand() VELMORA_LIBC_NOEXCEPT {
 void consoleReadStarts() {
     Machine& m = Machine::current();
     m.passed(Milestone::FirstNumberRead);
-    m.snapshot();
+    m.keyWaitBegins();
 }
 
 namespace {

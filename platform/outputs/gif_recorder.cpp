@@ -15,6 +15,7 @@
 #include "velmora/pc/machine.hpp"
 #include "velmora/outputs/recording_rescue.hpp"
 #include "velmora/outputs/safe_files.hpp"
+#include "velmora/outputs/write_all.hpp"
 
 namespace velmora {
 
@@ -134,15 +135,11 @@ bool GifRecorder::fail(int errorNumber) {
 }
 
 bool GifRecorder::writeOut() {
-    std::size_t done = 0;
-    while (done < buffer_.size()) {
-        const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            buffer_.clear();
-            return fail(n < 0 ? errno : ENOSPC);
-        }
-        done += std::size_t(n);
+    int failure = 0;
+    const std::size_t done = writeAll(fd_, buffer_.data(), buffer_.size(), &failure);
+    if (done < buffer_.size()) {
+        buffer_.clear();
+        return fail(failure);
     }
     bytesOut_ += off_t(done);
     buffer_.clear();

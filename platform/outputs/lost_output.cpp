@@ -1,11 +1,7 @@
 #include "velmora/outputs/lost_output.hpp"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -50,24 +46,15 @@ void noteLostOutput(const std::string& kind, const std::string& why, bool askedB
     prepareLastWords();
 }
 
-bool reportLostOutput() {
+std::vector<std::string> takeLostOutput(bool& mustFailRun) {
     lastWordsLength = 0;
-    for (const Loss& l : losses())
-        std::fprintf(stderr, "velmora: %s lost: %s\n", l.kind.c_str(), oneLine(l.why).c_str());
+    std::vector<std::string> lines;
+    for (const Loss& l : losses()) lines.push_back("velmora: " + l.kind + " lost: " + oneLine(l.why));
     losses().clear();
-    std::fflush(stderr);
-    return mustFail;
+    mustFailRun = mustFail;
+    return lines;
 }
 
-void sayLostOutputNow() {
-    std::size_t n = lastWordsLength.exchange(0);
-    const char* p = lastWords;
-    while (n > 0) {
-        const ssize_t w = ::write(2, p, n);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return;
-        p += w, n -= std::size_t(w);
-    }
-}
+std::string_view takeLostOutputWords() { return {lastWords, lastWordsLength.exchange(0)}; }
 
 }  // namespace velmora

@@ -2,16 +2,96 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
-#include "velmora/outputs/recording_rescue.hpp"
+#include "velmora/outputs/signals_held.hpp"
+#include "velmora/outputs/write_all.hpp"
+#include "velmora/pc/terminal_text.hpp"
 
 namespace velmora {
 
 namespace {
+
 constexpr std::size_t bufferSize = 1 << 16;
+
+// The file under way, for closeRowFileNow: what it knows is only ever
+// whole rows. The writer fills the state the handler does not read, then
+// makes it the one it reads.
+struct RowsState {
+    off_t bytes;           // whole rows on the disk
+    std::size_t buffered;  // whole rows in the buffer after them
+    unsigned long long rows;
+};
+std::atomic<int> rowsFd{-1};
+bool rowsPlain = false;
+const char* rowsBuffer = nullptr;
+RowsState rowsStates[2];
+std::atomic<int> rowsCurrent{0};
+char rowsWriting[4096], rowsPath[4096], rowsShown[4096], rowsWhat[64];
+
+void copyText(char* to, std::size_t size, const std::string& from) {
+    std::strncpy(to, from.c_str(), size - 1);
+    to[size - 1] = 0;
+}
+
+void arm(int fd, bool plain, const std::string& writing, const std::string& path, const std::string& what,
+         const char* buffer) {
+    const SignalsHeld held;
+    copyText(rowsWriting, sizeof rowsWriting, writing);
+    copyText(rowsPath, sizeof rowsPath, path);
+    copyText(rowsShown, sizeof rowsShown, oneLine(path));
+    copyText(rowsWhat, sizeof rowsWhat, what);
+    rowsPlain = plain;
+    rowsBuffer = buffer;
+    rowsStates[0] = rowsStates[1] = RowsState{0, 0, 0};
+    rowsFd = fd;
+}
+
+void commit(std::int64_t bytes, std::size_t buffered, unsigned long long rows) {
+    const int next = 1 - rowsCurrent.load();
+    rowsStates[next] = RowsState{off_t(bytes), buffered, rows};
+    rowsCurrent = next;
+}
+
+void disarm() { rowsFd = -1; }
+
+void sayNumber(unsigned long long n) {
+    char digits[24];
+    int i = sizeof digits - 1;
+    digits[i] = 0;
+    do digits[--i] = char('0' + n % 10), n /= 10;
+    while (n > 0 && i > 0);
+    writeAll(2, digits + i);
+}
+
 }  // namespace
+
+void closeRowFileNow() {
+    const int fd = rowsFd.exchange(-1);
+    if (fd < 0) return;
+    const RowsState st = rowsStates[rowsCurrent.load()];
+    bool ok = !rowsPlain || ::ftruncate(fd, st.bytes) == 0;
+    for (std::size_t done = 0; ok && done < st.buffered;) {
+        const ssize_t w = rowsPlain ? ::pwrite(fd, rowsBuffer + done, st.buffered - done, st.bytes + off_t(done))
+                                    : ::write(fd, rowsBuffer + done, st.buffered - done);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) {
+            ok = false;
+            if (rowsPlain) static_cast<void>(::ftruncate(fd, st.bytes));  // the rows before, still whole
+            break;
+        }
+        done += std::size_t(w);
+    }
+    if (rowsPlain && ::rename(rowsWriting, rowsPath) != 0) ::unlink(rowsWriting);
+    writeAll(2, "velmora: the program was ended: ");
+    writeAll(2, rowsWhat);
+    writeAll(2, rowsShown);
+    writeAll(2, ok ? " ends on its last whole row, after " : " ends on its last row on the disk, before ");
+    sayNumber(st.rows);
+    writeAll(2, st.rows == 1 ? " row\n" : " rows\n");
+}
 
 std::unique_ptr<RowFile> RowFile::open(const std::string& path, const char* what, std::string_view header,
                                        std::string* error) {
@@ -19,10 +99,10 @@ std::unique_ptr<RowFile> RowFile::open(const std::string& path, const char* what
     if (!openOutput(path, what, f->out_, error)) return nullptr;
     f->what_ = what;
     f->buffer_.reset(new char[bufferSize]);
-    armRowsRescue(f->out_.fd, f->out_.plain, f->out_.writing.c_str(), path.c_str(), what, f->buffer_.get());
+    arm(f->out_.fd, f->out_.plain, f->out_.writing, path, what, f->buffer_.get());
     f->put(header);
     f->rows_ = f->rowsOnDisk_ = 0;  // the header is no row
-    commitRows(0, f->used_, 0);
+    commit(0, f->used_, 0);
     return f;
 }
 
@@ -41,13 +121,13 @@ void RowFile::put(std::string_view row) {
         }
         bytesOnDisk_ += std::int64_t(row.size());
         rowsOnDisk_ = ++rows_;
-        commitRows(off_t(bytesOnDisk_), 0, rows_);
+        commit(bytesOnDisk_, 0, rows_);
         return;
     }
     std::memcpy(buffer_.get() + used_, row.data(), row.size());
     used_ += row.size();
     ++rows_;
-    commitRows(off_t(bytesOnDisk_), used_, rows_);
+    commit(bytesOnDisk_, used_, rows_);
 }
 
 bool RowFile::flush() {
@@ -63,7 +143,7 @@ bool RowFile::flush() {
     bytesOnDisk_ += std::int64_t(used_);
     used_ = 0;
     rowsOnDisk_ = rows_;
-    commitRows(off_t(bytesOnDisk_), 0, rows_);
+    commit(bytesOnDisk_, 0, rows_);
     return true;
 }
 
@@ -73,7 +153,7 @@ void RowFile::fail(int e) {
     if (failed_) return;
     failed_ = true;
     used_ = 0;
-    disarmRowsRescue();
+    disarm();
     wasPlain_ = out_.plain;
     error_ = "cannot write " + what_ + out_.path + ": " + std::strerror(e) + " after " + std::to_string(rowsOnDisk_) +
              (rowsOnDisk_ == 1 ? " row" : " rows") + (out_.plain ? "; the file was removed" : "");
@@ -83,7 +163,7 @@ void RowFile::fail(int e) {
 void RowFile::abandon() {
     if (closed_) return;
     closed_ = true;
-    disarmRowsRescue();
+    disarm();
     abandonOutput(out_);
 }
 
@@ -92,7 +172,7 @@ bool RowFile::close() {
     if (!failed_) flush();
     closed_ = true;
     if (failed_) return false;
-    disarmRowsRescue();
+    disarm();
     wasPlain_ = out_.plain;
     if (!finishOutput(out_)) {
         const int e = errno;

@@ -9,16 +9,6 @@ namespace velmora {
 
 namespace {
 
-// The variables of the kit's routines, in the order of their columns.
-constexpr std::array<std::string_view, 16> variableColumns = {
-    "x", "y", "p", "step",            // _gLineBres, _gMidPtCircle
-    "i", "a", "b", "s",               // gLine1, surfaceV1, _gFanStep
-    "deg",                            // _gCircle1
-    "i1", "off", "col", "f",          // the cone-filtered fans
-    "y1", "y2",                       // _gSurface
-    "q",                              // the goblet of the shading and reflections
-};
-
 void putField(std::string& line, std::string_view text) {
     if (text.find_first_of(",\"\n") == std::string_view::npos) {
         line += text;
@@ -37,7 +27,7 @@ void putField(std::string& line, std::string_view text) {
 std::unique_ptr<StepTable> StepTable::open(const std::string& path, std::string* error, std::int64_t fromNs,
                                            std::int64_t toNs) {
     std::string header = "write,routine,within,pixel x,pixel y,index";
-    for (std::string_view name : variableColumns) {
+    for (std::string_view name : stepColumnNames()) {
         header += ',';
         header += name;
     }
@@ -45,24 +35,25 @@ std::unique_ptr<StepTable> StepTable::open(const std::string& path, std::string*
     // Whole rows only, however the run ends (row_file.hpp).
     auto f = RowFile::open(path, "the step table ", header, error);
     if (!f) return nullptr;
-    return std::unique_ptr<StepTable>(new StepTable(std::move(f), path, fromNs, toNs));
+    return std::unique_ptr<StepTable>(new StepTable(std::move(f), path, fromNs, toNs, stepColumnNames()));
 }
 
-StepTable::StepTable(std::unique_ptr<RowFile> file, std::string path, std::int64_t fromNs, std::int64_t toNs)
-    : file_(std::move(file)), path_(std::move(path)), from_(fromNs), to_(toNs) {}
+StepTable::StepTable(std::unique_ptr<RowFile> file, std::string path, std::int64_t fromNs, std::int64_t toNs,
+                     std::vector<std::string_view> columns)
+    : file_(std::move(file)), path_(std::move(path)), from_(fromNs), to_(toNs), columns_(std::move(columns)) {}
 
 StepTable::~StepTable() { close(); }
 
 void StepTable::row(const WriteState& w, std::int64_t atNs) {
     if (!file_ || atNs < from_ || atNs >= to_) return;
-    std::array<std::string, variableColumns.size()> columns;
-    std::array<bool, variableColumns.size()> filled{};
+    std::vector<std::string> columns(columns_.size());
+    std::vector<bool> filled(columns_.size());
     std::string extra, within;
     for (auto f = w.routines.rbegin(); f != w.routines.rend(); ++f) {
         for (const Watched& v : f->vars) {
             std::size_t c = 0;
-            while (c < variableColumns.size() && variableColumns[c] != v.name) ++c;
-            if (c < variableColumns.size() && !filled[c]) {
+            while (c < columns_.size() && columns_[c] != v.name) ++c;
+            if (c < columns_.size() && !filled[c]) {
                 filled[c] = true;
                 columns[c] = formatWatched(v);
             } else {

@@ -7,6 +7,7 @@
 #include "velmora/outputs/lost_output.hpp"
 #include "velmora/outputs/signals_held.hpp"
 #include "velmora/pc/machine.hpp"
+#include "velmora/outputs/run_outputs.hpp"
 #include "velmora/outputs/safe_files.hpp"
 #include "velmora/outputs/snapshot.hpp"
 #include "velmora/pc/terminal_text.hpp"
@@ -209,10 +210,11 @@ void TeachingAids::screenshot(const Machine& m, Clock::time_point now) {
 }
 
 void TeachingAids::record(Machine& m, Clock::time_point now) {
-    if (m.recording()) {
-        // The machine tells whoever listens how many frames went where; a
+    RunOutputs& outputs = RunOutputs::of(m);
+    if (outputs.recording()) {
+        // The outputs tell whoever listens how many frames went where; a
         // recording that could not be written is also said at the end.
-        const int frames = m.stopRecording();
+        const int frames = outputs.stopRecording();
         notice(frames < 0               ? "recording " + recordingName_ + " failed: it could not be written"
                : frames == 0            ? "nothing recorded: no frame was shown, no file written"
                : recordingName_.empty() ? "recording stopped"
@@ -225,7 +227,7 @@ void TeachingAids::record(Machine& m, Clock::time_point now) {
     const std::filesystem::path stem = takeFreeName(folderFor(m).string(), {".gif"}, &error);
     std::error_code ignored;
     const std::filesystem::path path = std::filesystem::absolute(stem.string() + ".gif", ignored).lexically_normal();
-    if (!stem.empty() && m.startRecording(path.string(), &error, 0, INT64_MAX, true)) {
+    if (!stem.empty() && outputs.startRecording(path.string(), &error, 0, INT64_MAX, true)) {
         recordingName_ = path.filename().string();
         report("recording the screen to " + path.string());
         notice("recording to " + recordingName_ + " - " + keyNameOf(Record) + " stops - in " +
@@ -238,7 +240,10 @@ void TeachingAids::record(Machine& m, Clock::time_point now) {
     notice("no recording: " + error, now);
 }
 
-bool TeachingAids::recording(const Machine& m) const { return m.recording() || hostRecording_; }
+bool TeachingAids::recording(const Machine& m) const {
+    const RunOutputs* outputs = RunOutputs::find(m);
+    return (outputs && outputs->recording()) || hostRecording_;
+}
 
 void TeachingAids::recordOnHost(Clock::time_point now) {
     if (hostRecording_) {

@@ -17,6 +17,7 @@
 #include "velmora/front/front_ends.hpp"
 #include "velmora/pc/machine.hpp"
 #include "tests/support/scratch_folder.hpp"
+#include "velmora/outputs/run_outputs.hpp"
 
 namespace velmora::testing {
 namespace {
@@ -67,10 +68,9 @@ ReaderRun runReader(void (*reader)(), const Files& files) {
     EXPECT_TRUE(parseInputScript("keys " + std::string(keysGiven, 'k') + "\n", script, error));
     Machine::Options options;
     options.speed = Machine::unlimitedSpeed;
-    options.snapshotDir = (base / "snap").string();
-    options.throwOnInputEnd = true;
     Machine::install(std::make_unique<Machine>(makeHeadless(std::move(script)), options));
     Machine& m = Machine::current();
+    RunOutputs::of(m).takeSnapshotsIn((base / "snap").string());
 
     const fs::path before = fs::current_path();
     fs::current_path(base / "work");
@@ -86,7 +86,7 @@ ReaderRun runReader(void (*reader)(), const Files& files) {
                          std::all_of(m.vga640().begin(), m.vga640().end(), [](auto p) { return p == 0; });
     // Snapshot 2 is closegraph's of the graphics screen; the last one is
     // initgraph's at the end, of the screen the last key wait showed.
-    const int count = m.snapshotsTaken();
+    const int count = RunOutputs::of(m).snapshotsTaken();
     for (int n = 3; n < count; ++n) {
         char name[16];
         std::snprintf(name, sizeof name, "%04d.txt", n);

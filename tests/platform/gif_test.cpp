@@ -15,13 +15,19 @@
 #include "kit/raster/raster.hpp"
 #include "tests/support/test_machine.hpp"
 #include "tests/support/scratch_folder.hpp"
+#include "velmora/host/signal_cleanups.hpp"
 #include "velmora/outputs/gif_recorder.hpp"
 #include "velmora/outputs/recording_rescue.hpp"
+#include "velmora/outputs/run_outputs.hpp"
 
 namespace velmora {
 namespace {
 
 namespace fs = std::filesystem;
+
+// What the host does for every run: a signal that ends the process closes
+// the recording under way.
+void closeRecordingsOnSignals() { addSignalCleanup(CleanupStage::CloseOutputs, closeRecordingNow); }
 
 // A recording's name in a folder of the test's own.
 struct TempGif {
@@ -85,7 +91,7 @@ TEST(Recording, PaletteRotationsPlayAtTheirOwnPace) {
     setMCGA();
     const TempGif gif("rotations");
     const std::string& path = gif.path;
-    ASSERT_TRUE(m.startRecording(path));
+    ASSERT_TRUE(RunOutputs::of(m).startRecording(path));
     const std::int64_t from = m.clock().nextFrameStart(m.clock().now());  // the first frame recorded
     _gFanPalette();
     for (std::int16_t i = 0; i < 20; ++i) {
@@ -95,7 +101,7 @@ TEST(Recording, PaletteRotationsPlayAtTheirOwnPace) {
     WaitRetrace();  // the frame after the last rotation
     const auto lastRegisters = m.registers().all();
     const std::int64_t to = m.clock().now();
-    EXPECT_GT(m.stopRecording(), 0);
+    EXPECT_GT(RunOutputs::of(m).stopRecording(), 0);
 
     const Played p = play(path);
     // Only the 320x200 mode was shown: 4:3, each row 1.2 rows high.
@@ -163,7 +169,7 @@ TEST(Recording, EveryModeAtItsOwnAspectOnOnePictureSize) {
     setMCGA();
     const TempGif gif("modes");
     const std::string& path = gif.path;
-    ASSERT_TRUE(m.startRecording(path));
+    ASSERT_TRUE(RunOutputs::of(m).startRecording(path));
     _gPal(7, 63, 0, 0);
     for (std::int16_t y = 10; y < 20; ++y)
         for (std::int16_t x = 10; x < 20; ++x) memPutPixel(x, y, 7);  // a 10x10 red square
@@ -171,7 +177,7 @@ TEST(Recording, EveryModeAtItsOwnAspectOnOnePictureSize) {
     setText();
     cout << "AB";
     waitms(100);
-    m.stopRecording();
+    RunOutputs::of(m).stopRecording();
 
     const Played p = play(path);
     EXPECT_EQ(p.width, 640);
@@ -205,11 +211,11 @@ TEST(Recording, OnlyWhatChangedIsStored) {
     setMCGA();
     const TempGif gif("changes");
     const std::string& path = gif.path;
-    ASSERT_TRUE(m.startRecording(path));
+    ASSERT_TRUE(RunOutputs::of(m).startRecording(path));
     waitms(50);
     memPutPixel(100, 50, 15);
     waitms(50);
-    m.stopRecording();
+    RunOutputs::of(m).stopRecording();
 
     const Played p = play(path);
     ASSERT_EQ(p.frames.size(), 2u);
@@ -274,6 +280,7 @@ TEST(Recording, EndedBySignalKeepsItsWholeFrames) {
         const pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
+            closeRecordingsOnSignals();
             auto r = GifRecorder::open(path, nullptr);
             if (!r) ::_exit(3);
             std::int64_t t = 0;
@@ -307,19 +314,21 @@ TEST(Recording, EndedBySignalKeepsItsWholeFrames) {
 
 // A second ending signal while the first is closing the file (Ctrl-C
 // typed twice, or passed on by a parent such as timeout) comes after the
-// trailer, though the host's restore has put the default action back.
+// trailer, though the display's restore, run first, has put the default
+// action back.
 TEST(Recording, ASecondSignalWaitsForTheTrailer) {
     const TempGif gif("twice");
     const std::string& path = gif.path;
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-        auto r = GifRecorder::open(path, nullptr);
-        if (!r) ::_exit(3);
-        setHostRestore([] {
+        closeRecordingsOnSignals();
+        addSignalCleanup(CleanupStage::GiveDisplayBack, [] {
             ::signal(SIGINT, SIG_DFL);
             ::raise(SIGINT);
         });
+        auto r = GifRecorder::open(path, nullptr);
+        if (!r) ::_exit(3);
         RgbFrame img;
         img.width = 320, img.height = 200;
         for (int i = 0; i < 4; ++i) {
@@ -350,8 +359,8 @@ TEST(Recording, NoFrameLeavesNoFile) {
         if (c.paused) m.pause();
         const TempGif gif("empty");
         const std::string& path = gif.path;
-        ASSERT_TRUE(m.startRecording(path));
-        EXPECT_EQ(m.stopRecording(), 0);
+        ASSERT_TRUE(RunOutputs::of(m).startRecording(path));
+        EXPECT_EQ(RunOutputs::of(m).stopRecording(), 0);
         EXPECT_FALSE(fs::exists(path));
     }
 }
@@ -368,6 +377,7 @@ TEST(Recording, NeverRemovesWhatIsNotAFile) {
         const pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
+            closeRecordingsOnSignals();
             auto r = GifRecorder::open(path, nullptr);
             if (!r) ::_exit(3);
             if (bySignal) ::raise(SIGTERM);
@@ -389,13 +399,13 @@ TEST(Recording, StepsTakenWhilePausedAreFrames) {
     const TempGif gif("steps");
     const std::string& path = gif.path;
     m.pause();
-    ASSERT_TRUE(m.startRecording(path));
+    ASSERT_TRUE(RunOutputs::of(m).startRecording(path));
     m.onHold = [](Machine& held) { held.stepPixels(1); };
     _gLineBres(0, 0, 5, 0, 15);  // six pixels along the top row
     m.onHold = [](Machine& held) { held.resume(); };
     memPutPixel(0, 100, 15);  // the line's last pixel stands until this one
     m.onHold = nullptr;
-    m.stopRecording();
+    RunOutputs::of(m).stopRecording();
 
     const Played p = play(path);
     // Before the first pixel is written; then one frame for each pixel.

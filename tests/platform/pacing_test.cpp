@@ -29,7 +29,6 @@ private:
 TEST(Pacing, APollingLoopWaitsOnceAFrameAndKeepsMachineTime) {
     std::vector<std::int64_t> waits, frames;
     Machine::Options options;
-    options.throwOnInputEnd = true;
     Machine m(std::make_unique<NotingFrontEnd>(waits, frames), options);
     m.setMode(VideoMode::Mode13h);
     // The lessons' menu: a key test, then the wait for the next retrace.

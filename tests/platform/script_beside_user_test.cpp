@@ -46,7 +46,6 @@ struct Key {
 
 TEST(ScriptBesideTheUser, BothArriveInMachineTimeOrderAndTheScriptsEndIsNotTheEnd) {
     Machine::Options options;
-    options.throwOnInputEnd = true;
     Machine::install(std::make_unique<Machine>(
         std::make_unique<UserAt>(std::vector<UserAt::Press>{{50 * ms, 'u'}, {1000 * ms, 'v'}}), options));
     Machine& m = Machine::current();

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "kit/device/device.hpp"
+#include "velmora/outputs/run_outputs.hpp"
 #include "velmora/outputs/snapshot.hpp"
 #include "tests/support/test_machine.hpp"
 #include "tests/support/scratch_folder.hpp"
@@ -63,9 +64,8 @@ TEST(Snapshot, TakenAtKeyWaitsModeSwitchesAndTheEnd) {
         ASSERT_TRUE(parseInputScript("keys ab\n", script, e));
         Machine::Options options;
         options.speed = Machine::unlimitedSpeed;
-        options.snapshotDir = dir;
-        options.throwOnInputEnd = true;
         Machine::install(std::make_unique<Machine>(makeHeadless(script), options));
+        RunOutputs::of(Machine::current()).takeSnapshotsIn(dir);
         getch();       // 1
         setMCGA();     // 2, of the text screen before the switch
         getch();       // 3

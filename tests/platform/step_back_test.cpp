@@ -13,6 +13,7 @@
 #include "kit/raster/raster.hpp"
 #include "tests/support/test_machine.hpp"
 #include "tests/support/scratch_folder.hpp"
+#include "velmora/outputs/run_outputs.hpp"
 
 namespace velmora {
 namespace {
@@ -37,7 +38,7 @@ Outcome run(const std::function<void()>& draw, int backAt = 0) {
     setMCGA();
     const testing::ScratchFolder scratch("back");
     const std::string path = (scratch / "steps.csv").string();
-    EXPECT_TRUE(m.startStepTable(path));
+    EXPECT_TRUE(RunOutputs::of(m).startStepTable(path));
     const MachineState atPause = stateOf(m);
     int holds = 0;
     m.onHold = [&](Machine& held) {
@@ -66,7 +67,7 @@ Outcome run(const std::function<void()>& draw, int backAt = 0) {
     m.onHold = nullptr;
     m.resume();
     EXPECT_GE(holds, backAt);
-    m.stopStepTable();
+    RunOutputs::of(m).stopStepTable();
     std::ifstream f(path);
     std::stringstream text;
     text << f.rdbuf();

@@ -13,6 +13,7 @@
 #include "kit/raster/raster.hpp"
 #include "tests/support/test_machine.hpp"
 #include "tests/support/scratch_folder.hpp"
+#include "velmora/outputs/run_outputs.hpp"
 
 namespace velmora {
 namespace {
@@ -37,9 +38,9 @@ std::vector<Row> tableOf(Draw draw, std::int64_t fromNs = 0, std::int64_t toNs =
     const testing::ScratchFolder scratch("steps");
     const std::string path = (scratch / "steps.csv").string();
     std::string error;
-    EXPECT_TRUE(m.startStepTable(path, &error, fromNs, toNs)) << error;
+    EXPECT_TRUE(RunOutputs::of(m).startStepTable(path, &error, fromNs, toNs)) << error;
     draw();
-    m.stopStepTable();
+    RunOutputs::of(m).stopStepTable();
     std::ifstream f(path);
     std::string line;
     std::getline(f, line);
@@ -182,9 +183,9 @@ TEST(StepTable, ASpanKeepsOnlyTheWritesInItsMachineTimeButCountsThemAll) {
         setMCGA();
         const testing::ScratchFolder scratch("span");
         const std::string path = (scratch / "steps.csv").string();
-        ASSERT_TRUE(Machine::current().startStepTable(path, nullptr, frame, 2 * frame));
+        ASSERT_TRUE(RunOutputs::of(Machine::current()).startStepTable(path, nullptr, frame, 2 * frame));
         for (int i = 0; i < 3; ++i) _gLineBres(0, 0, 99, 0, 1);
-        Machine::current().stopStepTable();
+        RunOutputs::of(Machine::current()).stopStepTable();
         std::ifstream f(path);
         std::string line;
         std::getline(f, line);
@@ -198,7 +199,7 @@ TEST(StepTable, ASpanKeepsOnlyTheWritesInItsMachineTimeButCountsThemAll) {
 TEST(StepTable, APathThatCannotBeWrittenIsRefusedWithTheReason) {
     Machine& m = testing::freshMachine();
     std::string error;
-    EXPECT_FALSE(m.startStepTable("/nonexistent-folder/steps.csv", &error));
+    EXPECT_FALSE(RunOutputs::of(m).startStepTable("/nonexistent-folder/steps.csv", &error));
     EXPECT_NE(error.find("/nonexistent-folder/steps.csv"), std::string::npos) << error;
     EXPECT_NE(error.find("No such file"), std::string::npos) << error;
 }

@@ -16,6 +16,7 @@
 #ifdef VELMORA_TEST_WINDOW_KEYS
 #include "platform/front/window/keys.hpp"
 #include "tests/support/scratch_folder.hpp"
+#include "velmora/outputs/run_outputs.hpp"
 #endif
 
 namespace velmora::testing {
@@ -52,9 +53,9 @@ protected:
         TeachingAids& aids = present.aids();
         aids.report = [](const std::string&) {};
         press(m, present);
-        Outcome r{m.paused(), m.recording(), m.fastForwarding(), aids.helpOn(), aids.magnifierOn(), m.speed(), {}};
+        Outcome r{m.paused(), RunOutputs::of(m).recording(), m.fastForwarding(), aids.helpOn(), aids.magnifierOn(), m.speed(), {}};
         while (!m.keys().empty()) r.keys.push_back(m.keys().pop());
-        if (m.recording()) m.stopRecording();
+        if (RunOutputs::of(m).recording()) RunOutputs::of(m).stopRecording();
         return r;
     }
 

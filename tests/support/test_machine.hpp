@@ -18,7 +18,6 @@ inline Machine& freshMachine(const std::string& script = "", std::uint32_t speed
     EXPECT_TRUE(parseInputScript(script, parsed, error)) << "line " << error.line << ": " << error.message;
     Machine::Options options;
     options.speed = speed;
-    options.throwOnInputEnd = true;
     Machine::install(std::make_unique<Machine>(makeHeadless(std::move(parsed)), options));
     return Machine::current();
 }

@@ -21,6 +21,7 @@
 #include "tests/support/test_machine.hpp"
 #include "tests/terminal/screen_model.hpp"
 #include "tests/support/scratch_folder.hpp"
+#include "velmora/outputs/run_outputs.hpp"
 
 namespace velmora::testing {
 namespace {
@@ -73,7 +74,7 @@ TEST(TeachingAids, HotkeysWorkTheMachineAndNeverReachTheKeyQueue) {
         type(m, present, c.bytes);
         EXPECT_EQ(queued(m), c.keys);
         EXPECT_EQ(m.paused(), c.paused);
-        EXPECT_FALSE(m.recording());
+        EXPECT_FALSE(RunOutputs::of(m).recording());
     }
 }
 
@@ -178,14 +179,14 @@ TEST(TeachingAids, F9RecordsToTheFirstFreeNameAndSaysWhere) {
     TeachingAids& aids = present.aids();
     aids.report = [](const std::string&) {};
     type(m, present, "\x1b[20~");
-    EXPECT_TRUE(m.recording());
+    EXPECT_TRUE(RunOutputs::of(m).recording());
     EXPECT_TRUE(queued(m).empty());
     const std::string started = aids.statusLine(m, Clock::now(), 200);
     EXPECT_NE(started.find("recording to velmora-0002.gif"), std::string::npos) << started;
     EXPECT_NE(started.find(fs::absolute(dir).lexically_normal().string()), std::string::npos) << started;
     m.waitMilliseconds(100);
     type(m, present, "\x1b[20~");
-    EXPECT_FALSE(m.recording());
+    EXPECT_FALSE(RunOutputs::of(m).recording());
     EXPECT_GT(fs::file_size(dir / "velmora-0002.gif"), 0u);
     EXPECT_NE(aids.statusLine(m, Clock::now(), 200).find("recorded velmora-0002.gif"), std::string::npos);
     // A notice is said for a while, then nothing.
@@ -204,7 +205,7 @@ TEST(TeachingAids, F9RefusesWhenAllNamesAreTakenAndShowsFolderNamesSafely) {
         Presentation present{TeachingAids(dir)};
         TeachingAids& aids = present.aids();
         type(m, present, "\x1b[20~");
-        ASSERT_TRUE(m.recording());
+        ASSERT_TRUE(RunOutputs::of(m).recording());
         std::vector<TermCell> cells(200 * 2);
         CursorPlace cursor;
         terminal::drawStatusLine(cells, 200, 2, aids.statusLine(m, Clock::now(), 200), cursor);
@@ -224,7 +225,7 @@ TEST(TeachingAids, F9RefusesWhenAllNamesAreTakenAndShowsFolderNamesSafely) {
     Presentation present{TeachingAids(dir)};
     TeachingAids& aids = present.aids();
     type(m, present, "\x1b[20~");
-    EXPECT_FALSE(m.recording());
+    EXPECT_FALSE(RunOutputs::of(m).recording());
     const std::string said = aids.statusLine(m, Clock::now(), 200);
     EXPECT_NE(said.find("no recording: velmora-0001.gif to velmora-9999.gif are all taken"), std::string::npos) << said;
     EXPECT_EQ(fs::file_size(dir / "velmora-9999.gif"), 4u);
@@ -240,7 +241,6 @@ TEST(TeachingAids, F4TakesNamesInTheShotsFolderPastALinkPlantedThere) {
     fs::create_symlink(target, dir / "velmora-0001.png");
     Machine::Options options;
     options.speed = Machine::unlimitedSpeed;
-    options.throwOnInputEnd = true;
     options.shotsDir = dir.string();
     Machine::install(std::make_unique<Machine>(makeHeadless({}), options));
     Machine& m = Machine::current();
@@ -267,7 +267,7 @@ TEST(TeachingAids, F9WithNoFrameBetweenSaysNothingWasRecorded) {
     TeachingAids& aids = present.aids();
     aids.report = [](const std::string&) {};
     type(m, present, "\x1b[15~\x1b[20~\x1b[20~");  // F5 pause, F9, F9
-    EXPECT_FALSE(m.recording());
+    EXPECT_FALSE(RunOutputs::of(m).recording());
     EXPECT_FALSE(fs::exists(dir / "velmora-0001.gif"));
     const std::string said = aids.statusLine(m, Clock::now(), 200);
     EXPECT_NE(said.find("nothing recorded"), std::string::npos) << said;

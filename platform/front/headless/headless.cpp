@@ -16,6 +16,7 @@
 #include "velmora/fonts/cp437.hpp"
 #include "velmora/front/front_ends.hpp"
 #include "velmora/outputs/lost_output.hpp"
+#include "velmora/outputs/write_all.hpp"
 #include "velmora/pc/machine.hpp"
 #include "velmora/pc/script_player.hpp"
 #include "velmora/pc/terminal_text.hpp"
@@ -42,23 +43,16 @@ public:
         // ESC sequence would retitle or clear it); in a file or a pipe the
         // transcript is exact.
         if (toTerminal_ && !pending_.empty()) pending_ = safeForTerminal(pending_);
-        std::size_t done = 0;
-        while (!broken_ && done < pending_.size()) {
-            ssize_t n = ::write(1, pending_.data() + done, pending_.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                broken_ = true;
-                if (n < 0 && errno == EBADF) {
-                    // Closed on purpose (>&-): nobody wants the transcript.
-                    std::fprintf(stderr, "velmora: standard output is closed; the transcript stops here\n");
-                } else {
-                    noteLostOutput("transcript", std::string("cannot write to standard output: ") +
-                                                     std::strerror(n < 0 ? errno : ENOSPC),
-                                   true);
-                }
-                break;
+        int failure = 0;
+        if (!broken_ && writeAll(1, pending_.data(), pending_.size(), &failure) < pending_.size()) {
+            broken_ = true;
+            if (failure == EBADF) {
+                // Closed on purpose (>&-): nobody wants the transcript.
+                std::fprintf(stderr, "velmora: standard output is closed; the transcript stops here\n");
+            } else {
+                noteLostOutput("transcript", std::string("cannot write to standard output: ") + std::strerror(failure),
+                               true);
             }
-            done += std::size_t(n);
         }
         pending_.clear();
     }

@@ -12,9 +12,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "velmora/host/ending_signals.hpp"
-#include "velmora/outputs/lost_output.hpp"
-#include "velmora/outputs/recording_rescue.hpp"
+#include "velmora/outputs/write_all.hpp"
 
 namespace velmora::terminal {
 
@@ -44,42 +42,11 @@ volatile std::sig_atomic_t stopped = 0;  // given back for a stop (Ctrl-Z), to b
 volatile std::sig_atomic_t handlersInstalled = 0;
 volatile std::sig_atomic_t resized = 0;
 struct termios found, raw;
-struct sigaction previous[std::size(endingSignals)];
-bool installed[std::size(endingSignals)];
 struct sigaction previousWinch;
 int resizePipe[2] = {-1, -1};
 
-// write(2) until done; async-signal-safe. Gives up when the terminal is gone.
-void writeAll(const char* p, std::size_t n) {
-    while (n > 0) {
-        ssize_t w = ::write(1, p, n);
-        if (w > 0) {
-            p += w, n -= std::size_t(w);
-        } else if (w < 0 && errno == EINTR) {
-            continue;
-        } else if (w < 0 && errno == EAGAIN) {
-            pollfd out{1, POLLOUT, 0};
-            if (::poll(&out, 1, 1000) <= 0) return;  // a terminal that takes nothing for a second is not coming back
-        } else {
-            return;
-        }
-    }
-}
-
-void onEndingSignal(int sig) {
-    const int e = errno;
-    // Puts back the handlers that were there before ours too, so that the
-    // signal now does what it would have done without us (die, dump core,
-    // or a sanitizer's report).
-    giveTerminalBack();
-    sayLostOutputNow();  // on the shell's screen, where it stays
-    // Here too, should another handler have put ours back after that (a
-    // recording's, passing the signal on): raised again, it would come back.
-    for (std::size_t i = 0; i < std::size(endingSignals); ++i)
-        if (endingSignals[i] == sig && installed[i]) ::sigaction(sig, &previous[i], nullptr);
-    ::raise(sig);
-    errno = e;
-}
+// Gives up when the terminal is gone or takes nothing for a second.
+void writeAll(const char* p, std::size_t n) { velmora::writeAll(1, p, n); }
 
 void onResize(int) {
     const int e = errno;
@@ -92,18 +59,6 @@ void onResize(int) {
 }
 
 void installHandlers() {
-    for (std::size_t i = 0; i < std::size(endingSignals); ++i) {
-        struct sigaction now{};
-        installed[i] = false;
-        if (::sigaction(endingSignals[i], nullptr, &now) != 0) continue;
-        // An ignored signal (nohup) stays ignored.
-        if (!(now.sa_flags & SA_SIGINFO) && now.sa_handler == SIG_IGN) continue;
-        struct sigaction ours{};
-        ours.sa_handler = onEndingSignal;
-        sigemptyset(&ours.sa_mask);
-        ours.sa_flags = SA_NODEFER;  // so that raising it again inside the handler takes effect at once
-        if (::sigaction(endingSignals[i], &ours, &previous[i]) == 0) installed[i] = true;
-    }
     if (resizePipe[0] >= 0) {
         // Made the first time and kept: a handler may write to it any time.
     } else if (::pipe(resizePipe) == 0) {
@@ -142,7 +97,6 @@ bool usableTerminal(std::string* whyNot) {
 void takeTerminal() {
     if (taken || ::tcgetattr(0, &found) != 0) return;
     installHandlers();
-    setHostRestore(giveTerminalBack);  // a recording ended by a signal says so on the shell's screen
     taken = 1;
     raw = found;
     // Every key reaches us as it is typed: no echo, no line editing. Ctrl-C
@@ -172,8 +126,6 @@ void giveTerminalBack() {
     }
     if (handlersInstalled) {
         handlersInstalled = 0;
-        for (std::size_t i = 0; i < std::size(endingSignals); ++i)
-            if (installed[i]) ::sigaction(endingSignals[i], &previous[i], nullptr);
         ::sigaction(SIGWINCH, &previousWinch, nullptr);
         removeJobControl();
     }

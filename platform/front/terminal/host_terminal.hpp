@@ -11,10 +11,10 @@ namespace velmora::terminal {
 // Whether standard input and output are a terminal we can drive; why not.
 bool usableTerminal(std::string* whyNot);
 
-// Saves the terminal's modes and takes it over; installs the signal
-// handlers that give it back (every signal that ends a process restores it,
-// then dies of the same signal as it would have; Ctrl-Z gives it back for
-// the stop and takes it again on continuing).
+// Saves the terminal's modes and takes it over; installs the handlers of a
+// resize and of Ctrl-Z (which gives it back for the stop and takes it again
+// on continuing). A signal that ends the process gives it back through the
+// host's signal cleanups (giveTerminalBack, which the front end offers).
 void takeTerminal();
 // Gives the terminal back as it was found. Idempotent and async-signal-safe.
 void giveTerminalBack();

@@ -55,12 +55,18 @@
 #include "terminal_palette.hpp"
 #include "terminal_writer.hpp"
 #include "velmora/front/front_ends.hpp"
+#include "velmora/outputs/run_outputs.hpp"
 #include "velmora/pc/machine.hpp"
 #include "velmora/present/pacing_report.hpp"
 
 namespace velmora {
 
 namespace {
+
+bool recording(const Machine& m) {
+    const RunOutputs* outputs = RunOutputs::find(m);
+    return outputs && outputs->recording();
+}
 
 using namespace terminal;
 using Clock = std::chrono::steady_clock;
@@ -73,6 +79,7 @@ constexpr auto pumpInterval = std::chrono::milliseconds(1);
 class TerminalFront final : public FrontEnd {
 public:
     const char* name() const override { return "terminal"; }
+    SignalSafeRestore restoreOnSignal() const override { return giveTerminalBack; }
     bool realTime() const override { return true; }
 
     void open(Machine&) override {
@@ -210,16 +217,16 @@ private:
     }
 
     void apply(Machine& m) {
-        const bool wasRecording = m.recording();
+        const bool wasRecording = recording(m);
         const Layout layout = layoutFor(m.mode(), cols_, rows_);
         for (const InputEvent& e : events_) {
             if (!deliver(e, m, layout, present_, Clock::now())) {
                 writer_.close(0);  // no one waits for the rest of a frame on the way out
                 giveTerminalBack();
-                std::exit(130);  // as a shell reports a program ended by Ctrl-C
+                m.end(130);  // as a shell reports a program ended by Ctrl-C
             }
         }
-        if (m.recording() != wasRecording) {
+        if (recording(m) != wasRecording) {
             // The machine said so on standard error, which is this terminal:
             // the screen is no longer what the painter thinks it shows, and
             // the rest of a frame still going out would be drawn at random.

@@ -189,9 +189,9 @@ private:
 
     void handle(Machine& m, const SDL_Event& e) {
         switch (e.type) {
-        case SDL_QUIT: std::exit(0);
+        case SDL_QUIT: m.end(0);
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_CLOSE) std::exit(0);
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) m.end(0);
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 keepNativeSize(m);
                 screen_->redrawWhole(overlay_.panels());
@@ -228,7 +228,7 @@ private:
             updateTitle(m);
             break;
         case window::KeyMeaning::FullScreen: toggleFullScreen(); break;
-        case window::KeyMeaning::End: std::exit(0);
+        case window::KeyMeaning::End: m.end(0);
         }
     }
 

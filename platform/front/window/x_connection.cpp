@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 
+#include "velmora/pc/run_end.hpp"
+
 namespace velmora::window {
 
 namespace {
@@ -22,8 +24,9 @@ int onConnectionBroken(Display* display) {
     said += "; the program ends\n";
     (void)!::write(2, said.data(), said.size());
     // Xlib would end the process itself if we returned, after our exit
-    // handlers had tried to close the window on the dead connection.
-    std::exit(1);
+    // handlers had tried to close the window on the dead connection. The
+    // run's end is the host's (its handlers skip the dead window).
+    endRun(1);
 }
 
 }  // namespace

@@ -61,6 +61,14 @@ struct Watched {
     Watched(const char* n, const char* w) : name(n), word(w) {}
 };
 
+// The names of the variables that routines show which a step table gives a
+// column each: named by the kit for its routines, and by a program for its
+// own (`rank` 0 is the kit's, which comes first). A registration is made
+// before main, as a constant of the header that names them, and kept.
+struct StepColumns {
+    StepColumns(const char* const* names, std::size_t count, int rank) noexcept;
+};
+
 // Where a line of a routine stands (file and line), as std::source_location
 // gives it, made from the compiler's own builtins so that every standard
 // library the kit is built with (the browser's too) has it.

@@ -35,6 +35,11 @@ public:
     // Text the programs write to the console (headless keeps a transcript).
     virtual void consoleText(std::string_view) {}
     virtual void close(Machine&) {}
+    // What gives the host display back at once when a signal ends the
+    // process (the terminal's modes): async-signal-safe and idempotent, or
+    // null when there is nothing to give back. Asked before open().
+    using SignalSafeRestore = void (*)();
+    virtual SignalSafeRestore restoreOnSignal() const { return nullptr; }
 };
 
 }  // namespace velmora

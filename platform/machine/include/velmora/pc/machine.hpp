@@ -1,5 +1,7 @@
 // The virtual PC: display memory, colour registers, text screen, the 640x480
-// 16-colour screen, keyboard, mouse and clock, shown by one front end.
+// 16-colour screen, keyboard, mouse and clock, shown by one front end. It
+// signals what happens to whoever watches (MachineObserver); what is made of
+// it (files, words on a screen, the end of the process) is decided above.
 #pragma once
 
 #include <algorithm>
@@ -24,9 +26,8 @@
 
 namespace velmora {
 
-class GifRecorder;
-class StepTable;
 class ScriptPlayer;
+class Machine;
 
 enum class VideoMode { Text80x25, Mode13h, Vga640x480 };
 
@@ -64,8 +65,35 @@ struct GraphicsLibraryState {
 // Moments of a run that the settings may ask to hear of (VELMORA_TIMING).
 enum class Milestone { FirstFrame, FirstNumberRead };
 
-// Thrown instead of ending the process when a test machine runs out of input.
+// Thrown when a machine that no host ends (a test's) runs out of input.
 struct InputEnded {};
+// Thrown when such a machine is asked to end with a status (a window closed).
+struct RunEnded {
+    int status;
+};
+
+// What the machine tells those who watch it (the outputs, the teaching
+// aids). It only signals: what follows is theirs to decide.
+class MachineObserver {
+public:
+    virtual ~MachineObserver() = default;
+    virtual void frameBegan(Machine&) {}
+    // Whether each frame must begin for it even while nobody looks (a
+    // recording): else a long wait off the wall clock skips the frames.
+    virtual bool watchesEveryFrame() const { return false; }
+    // A pixel or colour-register write was made, with what the routines at
+    // work showed then (watchers of writes only: each costs the meter).
+    virtual void wrote(Machine&, const WriteState&, std::int64_t /*atNs*/) {}
+    // The program asks for a key (getch, a cin read), before it waits.
+    virtual void waitsForKey(Machine&) {}
+    // A mode switch is about to clear the screen.
+    virtual void modeChanging(Machine&) {}
+    // Paused: the program stands still from now, and runs on after `held`.
+    virtual void holdBegins(Machine&) {}
+    virtual void holdEnded(Machine&, std::chrono::nanoseconds held) { (void)held; }
+    // The program has ended; the front end has given the display back.
+    virtual void ended(Machine&) {}
+};
 
 class Machine {
 public:
@@ -75,9 +103,7 @@ public:
 
     struct Options {
         std::uint32_t speed = defaultSpeed;  // pixel writes per frame; 0 = no cost
-        std::string snapshotDir;             // empty: no snapshots
         std::string shotsDir = ".";          // where the teaching aids' screenshots and recordings go
-        bool throwOnInputEnd = false;        // tests: throw InputEnded instead of exit(0)
     };
 
     Machine(std::unique_ptr<FrontEnd> front, Options options);
@@ -85,8 +111,8 @@ public:
     Machine(const Machine&) = delete;
     Machine& operator=(const Machine&) = delete;
 
-    // The machine the seam talks to: made from the environment on first use,
-    // unless one has been installed.
+    // The machine the seam talks to: made by the host on first use
+    // (makeMachineForRun), unless one has been installed.
     static Machine& current();
     static void install(std::unique_ptr<Machine> machine);
     static bool exists();
@@ -198,29 +224,25 @@ public:
     // off-screen picture): stepping back stops here.
     void screenRewritten();
 
-    // ---- the step table (VELMORA_TRACE) ----
-    bool startStepTable(const std::string& path, std::string* error = nullptr, std::int64_t fromNs = 0,
-                        std::int64_t toNs = INT64_MAX);
-    void attachStepTable(std::unique_ptr<StepTable> table);
-    void stopStepTable();
+    // ---- watchers ----
+    // Told of what happens from now on; `writes`: of every write too (asked
+    // again, only that changes). The observer is not owned; unwatch it
+    // before it goes.
+    void watch(MachineObserver& observer, bool writes = false);
+    void unwatch(MachineObserver& observer);
+    // An observer that lives as long as the machine (the run's outputs).
+    void attach(std::unique_ptr<MachineObserver> observer, bool writes = false);
+    template <class T>
+    T* attached() const {
+        for (const auto& o : owned_)
+            if (auto* t = dynamic_cast<T*>(o.get())) return t;
+        return nullptr;
+    }
+    // The program asks for a key: its watchers are told (a snapshot).
+    void keyWaitBegins();
 
-    // ---- snapshots, recording, the end ----
-    void snapshot();
-    int snapshotsTaken() const { return snapshotCount_; }
+    // ---- the end ----
     void setWriteLog(WriteLog* log);
-    // The screen as an animated GIF from now on. With a span, only the
-    // frames from `fromNs` to `toNs` of machine time.
-    // `takenForUs`: a name just made for it (takeFreeName), written in place.
-    bool startRecording(const std::string& path, std::string* error = nullptr, std::int64_t fromNs = 0,
-                        std::int64_t toNs = INT64_MAX, bool takenForUs = false);
-    // The frames written; 0 when none was shown (and no file was left); -1
-    // when writing failed (the file is removed, and the loss said at the end).
-    int stopRecording();
-    // A recording opened already (GifRecorder::open), from now on.
-    void attachRecording(std::unique_ptr<GifRecorder> recording, std::int64_t fromNs = 0, std::int64_t toNs = INT64_MAX);
-    bool recording() const { return gif_ != nullptr; }
-    // Told when a recording ends (by the span, stopRecording or the end of the run).
-    std::function<void(const std::string& path, int frames, bool written)> onRecordingStopped;
     const Options& options() const { return options_; }
     // Told of each milestone once, the first time it is passed.
     std::function<void(Machine&, Milestone)> onMilestone;
@@ -228,8 +250,13 @@ public:
     // Told as each frame of a real-time front end begins, how long after its
     // wall-clock moment (VELMORA_TIMING's pacing); unset, nothing is timed.
     std::function<void(std::chrono::nanoseconds late)> onFrameBegan;
+    // The run is to end with `status` (the input is used up, the window was
+    // closed, Ctrl+C): whoever made the machine ends it (onEnd, which must
+    // not return); a machine nobody ends throws RunEnded (InputEnded).
+    [[noreturn]] void end(int status);
     [[noreturn]] void endOfInput();
-    void shutdown();  // restores the host display; idempotent
+    std::function<void(int status)> onEnd;
+    void shutdown();  // restores the host display, tells the watchers; idempotent
 
 private:
     void frameBegins();
@@ -257,14 +284,9 @@ private:
     RetraceClock::Nanos lastStatusRead_ = -1;
     std::uint8_t lastStatus_ = 0xFF;
     std::uint32_t randState_ = 1;
-    int snapshotCount_ = 0;
     WriteLog* writeLog_ = nullptr;
-    std::unique_ptr<GifRecorder> gif_;
-    std::int64_t recordFrom_ = 0, recordTo_ = INT64_MAX;
-    // A recording's clock: machine time, plus the time held while paused,
-    // so that each step taken while paused is a frame of its own.
-    std::int64_t recordingHeld_ = 0;
-    std::int64_t recordingTime() const { return clock_.now() + recordingHeld_; }
+    std::vector<MachineObserver*> observers_, writeWatchers_;
+    std::vector<std::unique_ptr<MachineObserver>> owned_;
     bool paused_ = false, stepToFrame_ = false, tracing_ = false, fastForward_ = false;
     int stepBudget_ = 0;
     std::vector<std::uint16_t> lastWrites_;
@@ -276,7 +298,6 @@ private:
     WriteHistory history_;
     WriteState last_;           // the newest write while watched
     WriteState beforeHistory_;  // the one before the history's first
-    std::unique_ptr<StepTable> stepTable_;
     void takeInput();  // the front end's input, and the script's that is due
     std::unique_ptr<ScriptPlayer> script_;
     // Real-time front ends: machine time `machineBase_` is wall-clock `realBase_`.
@@ -288,5 +309,9 @@ private:
     GraphicsLibraryState graphics_;
     std::size_t consoleSincePump_ = 0;  // characters written since input was last looked at
 };
+
+// The machine of a program's run, made on the kit's first call: by the host,
+// the composition root, from the settings (defined there, not here).
+std::unique_ptr<Machine> makeMachineForRun();
 
 }  // namespace velmora

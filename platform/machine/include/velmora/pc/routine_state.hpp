@@ -39,6 +39,10 @@ struct WriteState {
     const Watched* variable(std::string_view name) const;
 };
 
+// The step table's named columns as the kit and the program registered them
+// (StepColumns): the kit's first, each name once.
+std::vector<std::string_view> stepColumnNames();
+
 // "12" for a whole number, "0.25" otherwise, or the word.
 std::string formatWatched(const Watched& v);
 

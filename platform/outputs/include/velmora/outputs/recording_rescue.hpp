@@ -1,13 +1,13 @@
 // A recording that the end of the program cannot spoil. While a GIF is being
-// written, every signal that ends the process first ends the file: cut back
-// to its last whole frame and closed with the trailer (or, before its first
-// frame, removed), said on standard error once the host display is given
-// back. All of it is async-signal-safe: ftruncate, pwrite, unlink, write.
+// written, the file always stands whole up to a frame it knows of, so that a
+// signal that ends the process can end the file (closeRecordingNow, one of
+// the host's signal cleanups): cut back to its last whole frame and closed
+// with the trailer (or, before its first frame, removed), and said on
+// standard error. All of it is async-signal-safe: ftruncate, pwrite,
+// unlink, write.
 #pragma once
 
 #include <sys/types.h>
-
-#include <cstddef>
 
 namespace velmora {
 
@@ -29,18 +29,8 @@ void setRecordingScratch(const char* scratch);
 // rename failed; the scratch file is then still there.
 bool replaceRecording(int fd, off_t offset, int frames);
 
-// The step table under way, the same way (RowFile): on an ending signal its
-// file ends on its last whole row (those on the disk, then the whole ones
-// in `buffer`), a plain one `writing` is renamed over `path`, and the rows
-// kept are said. `what` begins the message ("the step table ").
-void armRowsRescue(int fd, bool plain, const char* writing, const char* path, const char* what, const char* buffer);
-// Whole rows: `bytes` of them on the disk, then `buffered` bytes in the
-// buffer; `rows` in all.
-void commitRows(off_t bytes, std::size_t buffered, unsigned long long rows);
-void disarmRowsRescue();
-
-// What gives the host display back (the terminal's modes) at once, so that
-// what the rescue says is seen; set by the front end that takes it.
-void setHostRestore(void (*restore)());
+// Ends the recording under way now, as above; nothing when there is none.
+// Async-signal-safe, for a signal's handler, once the display is given back.
+void closeRecordingNow();
 
 }  // namespace velmora

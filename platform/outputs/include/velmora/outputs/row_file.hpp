@@ -1,8 +1,9 @@
 // A text file written a whole row at a time (the step table), so that
 // however the run ends the file ends on a whole row: rows wait in a buffer
 // and go to the disk whole; an ending signal writes the whole rows still
-// waiting and closes the file (recording_rescue); a write that fails keeps
-// nothing more and the file counts as lost.
+// waiting and closes the file (closeRowFileNow, one of the host's signal
+// cleanups); a write that fails keeps nothing more and the file counts as
+// lost.
 #pragma once
 
 #include <cstdint>
@@ -50,5 +51,10 @@ private:
     bool failed_ = false, closed_ = false, wasPlain_ = false;
     std::string error_, what_;
 };
+
+// The file under way ends now on its last whole row, takes its name, and the
+// rows kept are said on standard error; nothing when there is none.
+// Async-signal-safe, for a signal's handler, once the display is given back.
+void closeRowFileNow();
 
 }  // namespace velmora

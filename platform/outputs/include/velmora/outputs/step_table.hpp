@@ -4,7 +4,8 @@
 //
 // Columns: write, routine, within (the routines it was called from, the
 // outermost first), pixel x, pixel y, index, then one column for each
-// variable name the kit's routines use, then vars: whatever else was
+// variable name the kit and the program registered (StepColumns, from the
+// kit's headers and the program's own), then vars: whatever else was
 // watched, as routine.name=value separated by blanks. A variable goes to its
 // column from the innermost routine that has it; the same name further out
 // goes to vars.
@@ -14,6 +15,8 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "velmora/outputs/row_file.hpp"
 #include "velmora/pc/routine_state.hpp"
@@ -39,11 +42,13 @@ public:
     std::uint64_t rows() const { return rows_; }
 
 private:
-    StepTable(std::unique_ptr<RowFile> file, std::string path, std::int64_t fromNs, std::int64_t toNs);
+    StepTable(std::unique_ptr<RowFile> file, std::string path, std::int64_t fromNs, std::int64_t toNs,
+              std::vector<std::string_view> columns);
     std::unique_ptr<RowFile> file_;
     std::string path_, error_;
     std::int64_t from_, to_;
     std::uint64_t rows_ = 0;
+    std::vector<std::string_view> columns_;  // the named ones, fixed at the header
 };
 
 }  // namespace velmora
