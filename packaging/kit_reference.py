@@ -268,7 +268,7 @@ def html_page(sections, version):
 <link rel="icon" href="data:,">
 </head>
 <body class="reference">
-<header><a href="index.html">Velmora</a> <span>The kit: reference (Velmora {esc(version)})</span></header>
+<header><h1><a href="index.html">Velmora</a>: the kit, a reference (Velmora {esc(version)})</h1></header>
 <main>
 <p>Every routine of the raster kit, with its declaration (the widths of its arguments) and the comment the
 header has above it. Include <code>kit/raster/raster.hpp</code> for the whole kit and link

@@ -34,6 +34,12 @@ if(TARGET examples)
       endforeach()
     endif()")
 
+  # The teacher's checker of step tables, beside the programs that write them.
+  if(TARGET velmora-check)
+    install(TARGETS velmora-check RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    velmora_manual_page(velmora-check 1)
+  endif()
+
   file(GLOB LESSON_FILES ${PROJECT_SOURCE_DIR}/lessons/text/*.dat)
   install(FILES ${LESSON_FILES} DESTINATION ${VELMORA_LESSONS_DIR})
 

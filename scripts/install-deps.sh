@@ -13,14 +13,14 @@ case $want in run|all) ;; *) echo "usage: install-deps.sh [run|all]" >&2; exit 2
 apt_run=(cmake g++ make pkg-config python3 libsdl2-dev libpng-dev libgif-dev)
 apt_test=(libgtest-dev googletest libbenchmark-dev      # the tests, the benchmarks
   xvfb xdotool x11-apps imagemagick libx11-dev libxfixes-dev  # the window test
-  tmux                                                 # the terminal test
+  tmux xterm fonts-dejavu-core                         # the terminal tests
   clang libclang-rt-dev                                # the fuzzers (libFuzzer)
   dpkg-dev lintian desktop-file-utils)                 # the package test
 dnf_run=(cmake gcc-c++ make pkgconf-pkg-config python3 SDL2-devel libpng-devel giflib-devel)
 dnf_test=(gtest-devel google-benchmark-devel xorg-x11-server-Xvfb xdotool xorg-x11-apps ImageMagick
-  libX11-devel libXfixes-devel tmux clang compiler-rt dpkg-dev)
+  libX11-devel libXfixes-devel tmux xterm dejavu-sans-mono-fonts clang compiler-rt dpkg-dev)
 pacman_run=(cmake gcc make pkgconf python sdl2 libpng giflib)
-pacman_test=(gtest benchmark xorg-server-xvfb xdotool xorg-apps imagemagick libx11 libxfixes tmux clang
+pacman_test=(gtest benchmark xorg-server-xvfb xdotool xorg-apps imagemagick libx11 libxfixes tmux xterm ttf-dejavu clang
   compiler-rt dpkg)
 brew_run=(cmake pkg-config python3 sdl2 libpng giflib)
 brew_test=(googletest google-benchmark imagemagick tmux llvm)

@@ -11,6 +11,18 @@
 
 namespace velmora {
 
+// Colours (x, y) in col, counted by meter, and shows whoever watches the
+// point and its mirror number (1 to 8 among a circle's eight images, in the
+// order _gPlotEight writes them). Points off the screen wrap round in the
+// video window.
+template <class Meter>
+inline void _gPlotImage(std::int16_t x, std::int16_t y, int mirror, std::uint8_t col, Meter& meter) {
+    meter.amend("x", x);
+    meter.amend("y", y);
+    meter.amend("mirror", mirror);
+    memPutPixel(x, y, col, meter);
+}
+
 // Colours the eight points (xc +- x, yc +- y) and (xc +- y, yc +- x) in col,
 // each counted by meter. Points off the screen wrap round in the video window.
 // The eight mirror images of one octant point. Points on an axis or on the
@@ -18,14 +30,14 @@ namespace velmora {
 template <class Meter>
 inline void _gPlotEight(std::int16_t xc, std::int16_t yc, std::int16_t x, std::int16_t y, std::uint8_t col,
                         Meter& meter) {
-    memPutPixel(std::int16_t(xc + x), std::int16_t(yc + y), col, meter);
-    memPutPixel(std::int16_t(xc + x), std::int16_t(yc - y), col, meter);
-    memPutPixel(std::int16_t(xc - x), std::int16_t(yc + y), col, meter);
-    memPutPixel(std::int16_t(xc - x), std::int16_t(yc - y), col, meter);
-    memPutPixel(std::int16_t(xc + y), std::int16_t(yc + x), col, meter);
-    memPutPixel(std::int16_t(xc + y), std::int16_t(yc - x), col, meter);
-    memPutPixel(std::int16_t(xc - y), std::int16_t(yc + x), col, meter);
-    memPutPixel(std::int16_t(xc - y), std::int16_t(yc - x), col, meter);
+    _gPlotImage(std::int16_t(xc + x), std::int16_t(yc + y), 1, col, meter);
+    _gPlotImage(std::int16_t(xc + x), std::int16_t(yc - y), 2, col, meter);
+    _gPlotImage(std::int16_t(xc - x), std::int16_t(yc + y), 3, col, meter);
+    _gPlotImage(std::int16_t(xc - x), std::int16_t(yc - y), 4, col, meter);
+    _gPlotImage(std::int16_t(xc + y), std::int16_t(yc + x), 5, col, meter);
+    _gPlotImage(std::int16_t(xc + y), std::int16_t(yc - x), 6, col, meter);
+    _gPlotImage(std::int16_t(xc - y), std::int16_t(yc + x), 7, col, meter);
+    _gPlotImage(std::int16_t(xc - y), std::int16_t(yc - x), 8, col, meter);
 }
 
 // The same eight points, counted by the circle routine that calls it.
@@ -45,6 +57,7 @@ inline void _gPlotPoints1(std::int16_t xc, std::int16_t yc, std::int16_t x, std:
 // (xc +- y, yc +- x) in col.
 inline void _gPlotPoints1(std::int16_t xc, std::int16_t yc, std::int16_t x, std::int16_t y, std::uint8_t col) {
     Routine routine("_gPlotPoints1");
+    routine.watch("octant x", x, "octant y", y);
     _gPlotPoints1(xc, yc, x, y, col, routine);
 }
 
@@ -53,23 +66,27 @@ inline void _gPlotPoints1(std::int16_t xc, std::int16_t yc, std::int16_t x, std:
 // wrap round in the video window.
 // From (0, r) clockwise to the diagonal. The test comes before each step, so
 // the last point may lie on or just past the diagonal. The routine shows its
-// octant point and p as they stand when the point's eight images are written.
-// Returns the last x, which is the number of steps taken.
+// octant point, the p that chose it (p_in; none at the first point), p as it
+// stands when the point's eight images are written (p0 = 1 - r at the
+// first) and the step taken: straight (x on, the textbook's E) or diagonal
+// (x on and y down, SE). Returns the last x, which is the number of steps
+// taken.
 template <class Meter>
 inline std::int16_t _gMidPtCircleSteps(std::int16_t xc, std::int16_t yc, std::int16_t r, std::uint8_t col,
                                        Meter& meter) {
     std::int16_t x = 0, y = r;
-    meter.watch("x", x, "y", y);
-    _gPlotPoints1(xc, yc, x, y, col, meter);
     std::int16_t p = std::int16_t(1 - r);
+    meter.watch("octant x", x, "octant y", y, "p", p);
+    _gPlotPoints1(xc, yc, x, y, col, meter);
     while (x < y) {
+        const std::int16_t chose = p;
         if (p >= 0) --y;
         ++x;
         if (p < 0)
             p = std::int16_t(p + 2 * x + 1);
         else
             p = std::int16_t(p + 2 * (x - y) + 1);
-        meter.watch("x", x, "y", y, "p", p);
+        meter.watch("octant x", x, "octant y", y, "p_in", chose, "p", p, "step", chose < 0 ? "straight" : "diagonal");
         _gPlotPoints1(xc, yc, x, y, col, meter);
     }
     return x;
@@ -83,6 +100,8 @@ inline std::int16_t _gMidPtCircleSteps(std::int16_t xc, std::int16_t yc, std::in
 // what it did not write goes back.
 inline void _gMidPtCircle(std::int16_t xc, std::int16_t yc, std::int16_t r, std::uint8_t col) {
     Routine routine("_gMidPtCircle");
+    routine.arguments("xc", xc, "yc", yc, "r", r, "col", col);
+    routine.board("r", r, "p0", 1 - r);
     const std::uint32_t most = 8 * (std::uint32_t(r > 0 ? r : 0) + 1);
     if (routine.reserve(most)) {
         Reserved reserved;

@@ -30,10 +30,13 @@ inline float _gGetSlope(std::int16_t xa, std::int16_t ya, std::int16_t xb, std::
 // always from the left or the top end, so swapping the ends changes nothing.
 // The slope is used once, to pick the major axis and the minor step's sign;
 // the loop is 16-bit additions and one sign test a pixel. A tie (p = 0)
-// takes the minor step. At each pixel the routine shows its point, p as it
-// stands after the step, and which step it took.
+// takes the minor step. At each pixel the routine shows its point, the p
+// that chose it (p_in, a textbook's p_k; none at the first pixel), p as it
+// stands after the step, and which step it took; once a call, its ends and
+// what goes on the board before the loop.
 inline void _gLineBres(std::int16_t xa, std::int16_t ya, std::int16_t xb, std::int16_t yb, std::uint16_t col) {
     Routine routine("_gLineBres");
+    routine.arguments("xa", xa, "ya", ya, "xb", xb, "yb", yb, "col", col);
     const float slope = _gGetSlope(xa, ya, xb, yb);
     const std::uint8_t c = std::uint8_t(col);
     const std::int16_t dx = std::int16_t(std::abs(std::int16_t(xa - xb)));
@@ -42,6 +45,7 @@ inline void _gLineBres(std::int16_t xa, std::int16_t ya, std::int16_t xb, std::i
     std::int16_t p, x, y;
     if (std::fabs(slope) <= 1.0f) {
         p = std::int16_t(2 * dy - dx);
+        routine.board("dx", dx, "dy", dy, "2dy", 2 * dy, "2(dy - dx)", 2 * (dy - dx), "p0", p);
         std::int16_t xEnd;
         if (xa > xb) {
             x = xb, y = yb, xEnd = xa;
@@ -52,18 +56,20 @@ inline void _gLineBres(std::int16_t xa, std::int16_t ya, std::int16_t xb, std::i
         memPutPixel(x, y, c, routine);
         while (x < xEnd) {
             ++x;
+            const std::int16_t chose = p;
             if (p < 0) {
                 p = std::int16_t(p + 2 * dy);
-                routine.watch("x", x, "y", y, "p", p, "step", "straight");
+                routine.watch("x", x, "y", y, "p_in", chose, "p", p, "step", "straight");
             } else {
                 p = std::int16_t(p + 2 * (dy - dx));
                 y = std::int16_t(y + step);
-                routine.watch("x", x, "y", y, "p", p, "step", "diagonal");
+                routine.watch("x", x, "y", y, "p_in", chose, "p", p, "step", "diagonal");
             }
             memPutPixel(x, y, c, routine);
         }
     } else {
         p = std::int16_t(2 * dx - dy);
+        routine.board("dx", dx, "dy", dy, "2dx", 2 * dx, "2(dx - dy)", 2 * (dx - dy), "p0", p);
         std::int16_t yEnd;
         if (ya > yb) {
             x = xb, y = yb, yEnd = ya;
@@ -74,13 +80,14 @@ inline void _gLineBres(std::int16_t xa, std::int16_t ya, std::int16_t xb, std::i
         memPutPixel(x, y, c, routine);
         while (y < yEnd) {
             ++y;
+            const std::int16_t chose = p;
             if (p < 0) {
                 p = std::int16_t(p + 2 * dx);
-                routine.watch("x", x, "y", y, "p", p, "step", "straight");
+                routine.watch("x", x, "y", y, "p_in", chose, "p", p, "step", "straight");
             } else {
                 p = std::int16_t(p + 2 * (dx - dy));
                 x = std::int16_t(x + step);
-                routine.watch("x", x, "y", y, "p", p, "step", "diagonal");
+                routine.watch("x", x, "y", y, "p_in", chose, "p", p, "step", "diagonal");
             }
             memPutPixel(x, y, c, routine);
         }

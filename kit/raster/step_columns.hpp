@@ -11,8 +11,13 @@
 namespace velmora {
 namespace detail {
 
+// After the point, p and the step, the names a textbook gives a line's or
+// a circle's rows: the routine's call in the run, the p that chose the pixel
+// (p_in), the circle's mirror image and octant point, and where the write
+// went (offset, wrapped). call, offset and wrapped the table fills itself.
 inline constexpr const char* kitStepColumnNames[] = {
     "x",  "y",   "p",   "step",  // _gLineBres, _gMidPtCircle
+    "call", "p_in", "mirror", "octant x", "octant y", "offset", "wrapped",
     "i",  "a",   "b",   "s",     // gLine1, surfaceV1, _gFanStep
     "deg",                       // _gCircle1
     "i1", "off", "col", "f",     // the cone-filtered fans

@@ -102,6 +102,12 @@ void sayStepTableStopped(const std::string& path, std::uint64_t rows, bool writt
                      rows == 1 ? "" : "s", oneLine(path).c_str());
 }
 
+void sayCallTableStopped(const std::string& path, std::uint64_t rows, bool written) {
+    if (written)
+        std::fprintf(stderr, "velmora: %llu row%s in the calls table %s\n", (unsigned long long)rows,
+                     rows == 1 ? "" : "s", oneLine(path).c_str());
+}
+
 // The moment the program started (near enough: before main), for the
 // start-up figures that VELMORA_TIMING reports.
 const auto processStarted = std::chrono::steady_clock::now();
@@ -156,7 +162,7 @@ std::unique_ptr<Machine> makeMachineForRun() {
         refuse(error);
     if (settings.shotsDirMade) madeShotsFolder = settings.shotsDir;
     // Every message about a file names it whole.
-    for (std::string* path : {&settings.snapshotDir, &settings.recordPath, &settings.tracePath})
+    for (std::string* path : {&settings.snapshotDir, &settings.recordPath, &settings.tracePath, &settings.callsPath})
         if (!path->empty()) *path = wholePath(path->c_str());
     Machine::Options options;
     options.speed = settings.speed;
@@ -174,9 +180,11 @@ std::unique_ptr<Machine> makeMachineForRun() {
     addSignalCleanup(CleanupStage::CloseOutputs, closeRowFileNow);
     addSignalCleanup(CleanupStage::SayWhatWasLost, sayLostOutputNow);
     std::unique_ptr<StepTable> stepTable;
+    std::unique_ptr<CallTable> callTable;
     std::unique_ptr<GifRecorder> recording;
     auto refuseWithOutputs = [&](const std::string& why) {
         if (stepTable) stepTable->abandon();
+        if (callTable) callTable->abandon();
         recording.reset();
         front.reset();
         refuse(why);
@@ -184,6 +192,10 @@ std::unique_ptr<Machine> makeMachineForRun() {
     if (!settings.tracePath.empty()) {
         stepTable = StepTable::open(settings.tracePath, &error, settings.traceFrom, settings.traceTo);
         if (!stepTable) refuseWithOutputs(error);
+    }
+    if (!settings.callsPath.empty()) {
+        callTable = CallTable::open(settings.callsPath, &error);
+        if (!callTable) refuseWithOutputs(error);
     }
     if (!settings.recordPath.empty()) {
         recording = GifRecorder::open(settings.recordPath, &error);
@@ -207,9 +219,14 @@ std::unique_ptr<Machine> makeMachineForRun() {
     outputs.takeSnapshotsIn(settings.snapshotDir);
     outputs.onRecordingStopped = sayRecordingStopped;
     outputs.onStepTableStopped = sayStepTableStopped;
+    outputs.onCallTableStopped = sayCallTableStopped;
     if (stepTable) {
         std::fprintf(stderr, "velmora: writing the step table to %s\n", oneLine(stepTable->path()).c_str());
         outputs.attachStepTable(std::move(stepTable));
+    }
+    if (callTable) {
+        std::fprintf(stderr, "velmora: writing the calls table to %s\n", oneLine(callTable->path()).c_str());
+        outputs.attachCallTable(std::move(callTable));
     }
     if (settings.input) m.playScript(std::move(*settings.input));
     if (settings.timing) {

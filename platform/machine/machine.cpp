@@ -249,6 +249,7 @@ void Machine::pixelsDone(std::uint16_t lastOffset, std::uint8_t value) {
         w.colourRegister = value;
         w.colour = regs_[value];
         w.routines = routinesAtWork();
+        callNumbers_.number(w.routines);
         if (!writeWatchers_.empty()) {
             const RetraceClock::Nanos at = pixelTime();
             for (MachineObserver* o : writeWatchers_) o->wrote(*this, w, at);
@@ -368,7 +369,9 @@ std::uint8_t Machine::takeKey() {
 
 int Machine::getch() {
     keyWaitBegins();
-    return takeKey();
+    const int key = takeKey();
+    ++keyWaits_;
+    return key;
 }
 
 void Machine::keyWaitBegins() {

@@ -46,9 +46,27 @@ std::vector<RoutineFrame> routinesAtWork() {
     for (std::uint32_t depth = 1; depth <= deepest; ++depth) {
         const WatchSlot& slot = watchSlots[depth];
         if (!slot.routine) continue;
-        frames.push_back({depth, slot.routine, {slot.vars, slot.vars + slot.count}, slot.at});
+        frames.push_back({depth, slot.routine, {slot.vars, slot.vars + slot.count}, slot.at, slot.calls, 0, false,
+                          {slot.arguments, slot.arguments + slot.argumentCount},
+                          {slot.board, slot.board + slot.boardCount}});
     }
     return frames;
+}
+
+static_assert(watchDepths == 16, "CallNumbers keeps one entry a depth");
+
+void CallNumbers::number(std::vector<RoutineFrame>& frames) {
+    for (RoutineFrame& f : frames) {
+        Seen& s = seen_[f.depth];
+        if (s.serial != f.serial || s.call == 0) {
+            auto c = std::find_if(counts_.begin(), counts_.end(), [&](const auto& e) { return e.first == f.routine; });
+            if (c == counts_.end()) c = counts_.insert(counts_.end(), {f.routine, 0});
+            s.serial = f.serial;
+            s.call = ++c->second;
+            f.firstWrite = true;
+        }
+        f.call = s.call;
+    }
 }
 
 const Watched* WriteState::variable(std::string_view name) const {

@@ -16,46 +16,61 @@ namespace {
 
 constexpr std::size_t bufferSize = 1 << 16;
 
-// The file under way, for closeRowFileNow: what it knows is only ever
-// whole rows. The writer fills the state the handler does not read, then
-// makes it the one it reads.
+// The files under way (the step table, the calls table), for
+// closeRowFileNow: what each knows is only ever whole rows. The writer fills
+// the state the handler does not read, then makes it the one it reads.
 struct RowsState {
     off_t bytes;           // whole rows on the disk
     std::size_t buffered;  // whole rows in the buffer after them
     unsigned long long rows;
 };
-std::atomic<int> rowsFd{-1};
-bool rowsPlain = false;
-const char* rowsBuffer = nullptr;
-RowsState rowsStates[2];
-std::atomic<int> rowsCurrent{0};
-char rowsWriting[4096], rowsPath[4096], rowsShown[4096], rowsWhat[64];
+struct Slot {
+    std::atomic<int> fd{-1};
+    bool plain = false;
+    const char* buffer = nullptr;
+    RowsState states[2]{};
+    std::atomic<int> current{0};
+    char writing[4096], path[4096], shown[4096], what[64];
+};
+constexpr int slotCount = 4;
+Slot slots[slotCount];
 
 void copyText(char* to, std::size_t size, const std::string& from) {
     std::strncpy(to, from.c_str(), size - 1);
     to[size - 1] = 0;
 }
 
-void arm(int fd, bool plain, const std::string& writing, const std::string& path, const std::string& what,
-         const char* buffer) {
+// The slot taken, or -1 when all are (the file is then not rescued).
+int arm(int fd, bool plain, const std::string& writing, const std::string& path, const std::string& what,
+        const char* buffer) {
     const SignalsHeld held;
-    copyText(rowsWriting, sizeof rowsWriting, writing);
-    copyText(rowsPath, sizeof rowsPath, path);
-    copyText(rowsShown, sizeof rowsShown, oneLine(path));
-    copyText(rowsWhat, sizeof rowsWhat, what);
-    rowsPlain = plain;
-    rowsBuffer = buffer;
-    rowsStates[0] = rowsStates[1] = RowsState{0, 0, 0};
-    rowsFd = fd;
+    for (int i = 0; i < slotCount; ++i) {
+        Slot& s = slots[i];
+        if (s.fd.load() >= 0) continue;
+        copyText(s.writing, sizeof s.writing, writing);
+        copyText(s.path, sizeof s.path, path);
+        copyText(s.shown, sizeof s.shown, oneLine(path));
+        copyText(s.what, sizeof s.what, what);
+        s.plain = plain;
+        s.buffer = buffer;
+        s.states[0] = s.states[1] = RowsState{0, 0, 0};
+        s.fd = fd;
+        return i;
+    }
+    return -1;
 }
 
-void commit(std::int64_t bytes, std::size_t buffered, unsigned long long rows) {
-    const int next = 1 - rowsCurrent.load();
-    rowsStates[next] = RowsState{off_t(bytes), buffered, rows};
-    rowsCurrent = next;
+void commit(int slot, std::int64_t bytes, std::size_t buffered, unsigned long long rows) {
+    if (slot < 0) return;
+    Slot& s = slots[slot];
+    const int next = 1 - s.current.load();
+    s.states[next] = RowsState{off_t(bytes), buffered, rows};
+    s.current = next;
 }
 
-void disarm() { rowsFd = -1; }
+void disarm(int slot) {
+    if (slot >= 0) slots[slot].fd = -1;
+}
 
 void sayNumber(unsigned long long n) {
     char digits[24];
@@ -66,31 +81,35 @@ void sayNumber(unsigned long long n) {
     writeAll(2, digits + i);
 }
 
-}  // namespace
-
-void closeRowFileNow() {
-    const int fd = rowsFd.exchange(-1);
+void closeNow(Slot& s) {
+    const int fd = s.fd.exchange(-1);
     if (fd < 0) return;
-    const RowsState st = rowsStates[rowsCurrent.load()];
-    bool ok = !rowsPlain || ::ftruncate(fd, st.bytes) == 0;
+    const RowsState st = s.states[s.current.load()];
+    bool ok = !s.plain || ::ftruncate(fd, st.bytes) == 0;
     for (std::size_t done = 0; ok && done < st.buffered;) {
-        const ssize_t w = rowsPlain ? ::pwrite(fd, rowsBuffer + done, st.buffered - done, st.bytes + off_t(done))
-                                    : ::write(fd, rowsBuffer + done, st.buffered - done);
+        const ssize_t w = s.plain ? ::pwrite(fd, s.buffer + done, st.buffered - done, st.bytes + off_t(done))
+                                  : ::write(fd, s.buffer + done, st.buffered - done);
         if (w < 0 && errno == EINTR) continue;
         if (w <= 0) {
             ok = false;
-            if (rowsPlain) static_cast<void>(::ftruncate(fd, st.bytes));  // the rows before, still whole
+            if (s.plain) static_cast<void>(::ftruncate(fd, st.bytes));  // the rows before, still whole
             break;
         }
         done += std::size_t(w);
     }
-    if (rowsPlain && ::rename(rowsWriting, rowsPath) != 0) ::unlink(rowsWriting);
+    if (s.plain && ::rename(s.writing, s.path) != 0) ::unlink(s.writing);
     writeAll(2, "velmora: the program was ended: ");
-    writeAll(2, rowsWhat);
-    writeAll(2, rowsShown);
+    writeAll(2, s.what);
+    writeAll(2, s.shown);
     writeAll(2, ok ? " ends on its last whole row, after " : " ends on its last row on the disk, before ");
     sayNumber(st.rows);
     writeAll(2, st.rows == 1 ? " row\n" : " rows\n");
+}
+
+}  // namespace
+
+void closeRowFileNow() {
+    for (Slot& s : slots) closeNow(s);
 }
 
 std::unique_ptr<RowFile> RowFile::open(const std::string& path, const char* what, std::string_view header,
@@ -99,10 +118,10 @@ std::unique_ptr<RowFile> RowFile::open(const std::string& path, const char* what
     if (!openOutput(path, what, f->out_, error)) return nullptr;
     f->what_ = what;
     f->buffer_.reset(new char[bufferSize]);
-    arm(f->out_.fd, f->out_.plain, f->out_.writing, path, what, f->buffer_.get());
+    f->slot_ = arm(f->out_.fd, f->out_.plain, f->out_.writing, path, what, f->buffer_.get());
     f->put(header);
     f->rows_ = f->rowsOnDisk_ = 0;  // the header is no row
-    commit(0, f->used_, 0);
+    commit(f->slot_, 0, f->used_, 0);
     return f;
 }
 
@@ -121,13 +140,13 @@ void RowFile::put(std::string_view row) {
         }
         bytesOnDisk_ += std::int64_t(row.size());
         rowsOnDisk_ = ++rows_;
-        commit(bytesOnDisk_, 0, rows_);
+        commit(slot_, bytesOnDisk_, 0, rows_);
         return;
     }
     std::memcpy(buffer_.get() + used_, row.data(), row.size());
     used_ += row.size();
     ++rows_;
-    commit(bytesOnDisk_, used_, rows_);
+    commit(slot_, bytesOnDisk_, used_, rows_);
 }
 
 bool RowFile::flush() {
@@ -143,7 +162,7 @@ bool RowFile::flush() {
     bytesOnDisk_ += std::int64_t(used_);
     used_ = 0;
     rowsOnDisk_ = rows_;
-    commit(bytesOnDisk_, 0, rows_);
+    commit(slot_, bytesOnDisk_, 0, rows_);
     return true;
 }
 
@@ -153,7 +172,7 @@ void RowFile::fail(int e) {
     if (failed_) return;
     failed_ = true;
     used_ = 0;
-    disarm();
+    disarm(slot_);
     wasPlain_ = out_.plain;
     error_ = "cannot write " + what_ + out_.path + ": " + std::strerror(e) + " after " + std::to_string(rowsOnDisk_) +
              (rowsOnDisk_ == 1 ? " row" : " rows") + (out_.plain ? "; the file was removed" : "");
@@ -163,7 +182,7 @@ void RowFile::fail(int e) {
 void RowFile::abandon() {
     if (closed_) return;
     closed_ = true;
-    disarm();
+    disarm(slot_);
     abandonOutput(out_);
 }
 
@@ -172,7 +191,7 @@ bool RowFile::close() {
     if (!failed_) flush();
     closed_ = true;
     if (failed_) return false;
-    disarm();
+    disarm(slot_);
     wasPlain_ = out_.plain;
     if (!finishOutput(out_)) {
         const int e = errno;

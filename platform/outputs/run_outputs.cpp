@@ -67,7 +67,7 @@ bool RunOutputs::startStepTable(const std::string& path, std::string* error, std
     return true;
 }
 
-void RunOutputs::watchWrites(bool on) { machine_.watch(*this, on); }
+void RunOutputs::watchWrites(bool) { machine_.watch(*this, stepTable_ || callTable_); }
 
 void RunOutputs::attachStepTable(std::unique_ptr<StepTable> table) {
     stopStepTable();
@@ -84,6 +84,21 @@ void RunOutputs::stopStepTable() {
     watchWrites(false);
 }
 
+void RunOutputs::attachCallTable(std::unique_ptr<CallTable> table) {
+    stopCallTable();
+    callTable_ = std::move(table);
+    watchWrites(true);
+}
+
+void RunOutputs::stopCallTable() {
+    if (!callTable_) return;
+    const bool ok = callTable_->close();
+    if (!ok) noteLostOutput("calls table", callTable_->error(), true);
+    if (onCallTableStopped) onCallTableStopped(callTable_->path(), callTable_->rows(), ok);
+    callTable_.reset();
+    watchWrites(false);
+}
+
 void RunOutputs::frameBegan(Machine& m) {
     if (!gif_) return;
     if (m.clock().now() >= recordTo_) stopRecording();
@@ -91,7 +106,9 @@ void RunOutputs::frameBegan(Machine& m) {
 }
 
 void RunOutputs::wrote(Machine&, const WriteState& write, std::int64_t atNs) {
-    if (stepTable_ && write.kind == WriteState::Pixel) stepTable_->row(write, atNs);
+    if (write.kind != WriteState::Pixel) return;
+    if (stepTable_) stepTable_->row(write, atNs);
+    if (callTable_) callTable_->calls(write);
 }
 
 void RunOutputs::holdBegins(Machine& m) {
@@ -107,6 +124,7 @@ void RunOutputs::ended(Machine& m) {
     snapshot(m);
     stopRecording();
     stopStepTable();
+    stopCallTable();
 }
 
 }  // namespace velmora

@@ -333,6 +333,10 @@ bool readSettings(const SettingLookup& lookup, Settings& s, std::string& error,
             return false;
         }
     }
+    if (const char* path = get("VELMORA_TRACE_CALLS")) {
+        if (!writableFolder(path, "cannot write the calls table ", error)) return false;
+        s.callsPath = path;
+    }
     if (!switchFrom(word("VELMORA_TIMING"), s.timing)) {
         error = std::string("VELMORA_TIMING must be 1, yes, on or true (or 0, no, off, false: off), not '") +
                 get("VELMORA_TIMING") + "'";

@@ -49,7 +49,10 @@ void addStatePanel(const Machine& m, std::vector<std::string>& lines) {
     }
     for (const RoutineFrame& f : w.routines) {
         std::string line = std::string(f.routine) + ":";
-        for (const Watched& v : f.vars) line += std::string(" ") + v.name + "=" + formatWatched(v);
+        // p as the step left it, whose sign tells the next step; the p that
+        // chose this pixel (p_in) is the step table's, a row's own pair.
+        for (const Watched& v : f.vars)
+            if (std::string_view(v.name) != "p_in") line += std::string(" ") + v.name + "=" + formatWatched(v);
         lines.push_back(line);
         lines.push_back("  at " + std::string(shortFileName(f.at.file_name())) + ":" + std::to_string(f.at.line()));
     }

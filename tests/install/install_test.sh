@@ -21,6 +21,12 @@ check_programs() {  # installed root (holding bin/, share/, ...)
   for f in "$bin"/*; do
     case $(basename "$f") in velmora-*) ;; *) fail "bin holds $(basename "$f")" ;; esac
   done
+  # The checker, installed with them, on a table one of them wrote.
+  printf 'keys 1\\nxxx10\\n\n' > "$work/lines.script"
+  VELMORA_INPUT="$work/lines.script" VELMORA_SPEED=max VELMORA_TRACE="$work/steps.csv" "$bin/velmora-examples" \
+    >/dev/null 2>&1
+  "$bin/velmora-check" "$work/steps.csv" "$work/steps.csv" | grep -q "the same .* writes" ||
+    fail "velmora-check did not find a table the same as itself"
   out=$(printf '10\n' | VELMORA_DISPLAY=headless VELMORA_SPEED=max "$bin/velmora-examples")
   echo "$out" | grep -q "What is your choice?" || fail "velmora-examples did not show its menu"
   printf '10\n' | VELMORA_DISPLAY=headless VELMORA_SPEED=max "$bin/velmora-examples-green" >/dev/null

@@ -8,7 +8,8 @@
 // change sends 768 bytes and the GPU looks the colours up (where WebGL runs
 // in software the page's 2D canvas does it instead); every other picture is
 // composed here, and only its changed rows are sent. The text screen is also
-// written to the page as text (an accessible live region).
+// written to the page as text (its reading view and what its live region
+// says), with the key waits that count a graphics picture's steps.
 // Time: the machine keeps its own clock; each wait is a suspension that gives
 // the browser its turn. While the program waits for input nothing runs but
 // the cursor's blink. A hidden page stops the machine; it goes on where it
@@ -347,6 +348,9 @@ private:
     void mirrorText(const Machine& m) {
         // Nothing to do while the cells and the mode are as they were.
         cells_.assign(1, std::uint8_t(m.mode()));
+        // A graphics picture's steps are its key waits.
+        const int waits = int(m.keyWaits());
+        if (m.mode() != VideoMode::Text80x25) cells_.insert(cells_.end(), {std::uint8_t(waits), std::uint8_t(waits >> 8)});
         if (m.mode() == VideoMode::Text80x25)
             for (int r = 0; r < TextScreen::rows; ++r)
                 for (int c = 0; c < TextScreen::cols; ++c) cells_.push_back(m.text().cell(r, c).ch);
@@ -363,9 +367,10 @@ private:
                 text_ += '\n';
             }
         }
-        if (text_ == textShown_) return;
+        if (text_ == textShown_ && waits == waitsShown_) return;
         textShown_ = text_;
-        velmora_page_text(textShown_.data(), int(textShown_.size()));
+        waitsShown_ = waits;
+        velmora_page_text(textShown_.data(), int(textShown_.size()), waits);
     }
 
     std::unique_ptr<FrontEnd> scripted_;
@@ -387,6 +392,7 @@ private:
     std::vector<std::uint8_t> rgba_;
     int shownWidth_ = 0;
     std::vector<std::uint8_t> cells_, cellsShown_;
+    int waitsShown_ = -1;
     std::string text_, textShown_ = "\x01";  // never a real screen: the first one is sent
 };
 

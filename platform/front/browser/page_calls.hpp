@@ -25,8 +25,10 @@ void velmora_page_show_indexed(const std::uint8_t* indices, const std::uint8_t* 
 // Any other picture: width x height pixels of RGBA, of which the rows from
 // `first` to before `end` changed.
 void velmora_page_show_rgba(const std::uint8_t* rgba, int width, int height, int first, int end);
-// The text screen as text, for the page's live region.
-void velmora_page_text(const char* utf8, int length);
+// The text screen as text (empty in a graphics mode), for the page's reading
+// view and live region, with the program's key waits so far (the steps of a
+// graphics picture).
+void velmora_page_text(const char* utf8, int length, int keyWaits);
 // One line of the teaching aids' key table, for the page's buttons: the
 // command a button sends (a CommandEvent), a name for it, a short label, the
 // key that works it and what it does.

@@ -31,8 +31,8 @@ mergeInto(LibraryManager.library, {
   velmora_page_show_rgba: function (rgba, width, height, first, end) {
     Module.velmoraPage.showRgba(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, first, end);
   },
-  velmora_page_text: function (utf8, length) {
-    Module.velmoraPage.text(UTF8ToString(utf8, length));
+  velmora_page_text: function (utf8, length, keyWaits) {
+    Module.velmoraPage.text(UTF8ToString(utf8, length), keyWaits);
   },
   velmora_page_aid: function (command, id, label, key, what) {
     Module.velmoraPage.aid(command, UTF8ToString(id), UTF8ToString(label), UTF8ToString(key), UTF8ToString(what));

@@ -89,6 +89,12 @@ struct WatchSlot {
     SourceLine at;
     std::uint32_t count = 0;
     Watched vars[8];
+    std::uint64_t calls = 0;  // Routine calls begun at this depth: a new one is a new call
+    // What the call was given and what it works out before its loop
+    // (Routine::arguments, Routine::board), shown once a call.
+    std::uint32_t argumentCount = 0, boardCount = 0;
+    Watched arguments[8];
+    Watched board[8];
 };
 inline constexpr std::uint32_t watchDepths = 16;  // deeper calls are not shown
 extern WatchSlot watchSlots[watchDepths];
@@ -124,7 +130,12 @@ class Routine {
 public:
     explicit Routine(const char* name) : name_(name), left_(pixelsBeforeStop()), handed_(left_) {
         const std::uint32_t depth = ++pixelMeter.routineDepth;
-        if (depth < watchDepths) watchSlots[depth].routine = nullptr;
+        if (depth < watchDepths) {
+            WatchSlot& slot = watchSlots[depth];
+            slot.routine = nullptr;
+            ++slot.calls;
+            slot.argumentCount = slot.boardCount = 0;
+        }
     }
     ~Routine() {
         pixelMeter.count += handed_ - left_;
@@ -150,6 +161,39 @@ public:
         }
     }
 
+    // One more name (or a new value for a name the last watch line gave),
+    // for the pixel about to be written: the mirror image a shared plotting
+    // routine writes, say. Stores only, like watch.
+    template <class Value>
+    void amend(const char* name, Value value) {
+        if (left_ == 1 && pixelMeter.watching) [[unlikely]] {
+            const std::uint32_t depth = pixelMeter.routineDepth;
+            if (depth >= watchDepths || !watchSlots[depth].routine) return;
+            WatchSlot& slot = watchSlots[depth];
+            std::uint32_t i = 0;
+            while (i < slot.count && __builtin_strcmp(slot.vars[i].name, name) != 0) ++i;
+            if (i == std::size(slot.vars)) return;
+            slot.vars[i] = Watched(name, value);
+            if (i == slot.count) ++slot.count;
+        }
+    }
+
+    // What the call was given, names and values in pairs, once at its start
+    // (the calls table, VELMORA_TRACE_CALLS, has a row for each call).
+    template <class Value, class... More>
+    void arguments(const char* name, Value value, More... more) {
+        static_assert(sizeof...(More) % 2 == 0 && sizeof...(More) / 2 < std::size(WatchSlot{}.arguments));
+        if (pixelMeter.watching) [[unlikely]]
+            store(&WatchSlot::arguments, &WatchSlot::argumentCount, sizeof...(More) / 2 + 1, name, value, more...);
+    }
+    // What a teacher writes on the board before the loop (dx, dy, p0...).
+    template <class Value, class... More>
+    void board(const char* name, Value value, More... more) {
+        static_assert(sizeof...(More) % 2 == 0 && sizeof...(More) / 2 < std::size(WatchSlot{}.board));
+        if (pixelMeter.watching) [[unlikely]]
+            store(&WatchSlot::board, &WatchSlot::boardCount, sizeof...(More) / 2 + 1, name, value, more...);
+    }
+
     // The same test as watch's: after a watch line the compiler tests once.
     void notePixel(std::uint16_t offset, std::uint8_t value) {
         if (left_ == 1) [[unlikely]] {
@@ -171,6 +215,16 @@ public:
     void giveBack(std::uint32_t n) { left_ += n; }
 
 private:
+    template <class... Pairs>
+    static void store(Watched (WatchSlot::*where)[8], std::uint32_t WatchSlot::*count, std::uint32_t n,
+                      Pairs... pairs) {
+        const std::uint32_t depth = pixelMeter.routineDepth;
+        if (depth >= watchDepths) return;
+        WatchSlot& slot = watchSlots[depth];
+        slot.*count = n;
+        gather(slot.*where, pairs...);
+    }
+
     template <class Value, class... More>
     static void gather(Watched* out, const char* name, Value value, More... more) {
         *out = Watched(name, value);
@@ -201,6 +255,10 @@ private:
 class PixelBlock {
 public:
     PixelBlock(Routine& routine, std::uint32_t n) : routine_(routine), counted_(routine.reserve(n)) {}
+    template <class Value>
+    void amend(const char* name, Value value) {
+        routine_.amend(name, value);
+    }
     void notePixel(std::uint16_t offset, std::uint8_t value) {
         if (!counted_) routine_.notePixel(offset, value);
     }
@@ -217,6 +275,8 @@ private:
 struct Reserved {
     template <class... Args>
     void watch(Args...) {}
+    template <class Value>
+    void amend(const char*, Value) {}
     void notePixel(std::uint16_t, std::uint8_t) {}
 };
 

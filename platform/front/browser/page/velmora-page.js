@@ -16,6 +16,12 @@
 // status line, help, details, the inspector and the magnifier), makes a
 // button for each line of their key table, and saves screenshots and
 // recordings when they ask.
+// For the keyboard and screen readers: keys reach the program only while the
+// screen has focus (Tab and Shift+Tab leave it); the reading view shows the
+// text screen as text; a polite live region says what changed (the new lines,
+// the choice typed), once things settle; the picture of a graphics mode is
+// described in words; and the lessons menu's topics are a list of buttons that
+// work the program's own menu through the mouse driver.
 'use strict';
 (function () {
   const params = new URLSearchParams(location.search);
@@ -29,6 +35,11 @@
   const zoom = document.getElementById('zoom');
   const inspectorView = document.getElementById('inspector');
   const aidsBar = document.getElementById('aids');
+  const readingView = document.getElementById('reading');
+  const screenText = document.getElementById('screen-text');
+  const readingButton = document.getElementById('reading-view');
+  const pictureView = document.getElementById('picture');
+  const topicsView = document.getElementById('topics');
   const hasJspi = typeof WebAssembly.Suspending === 'function' && typeof WebAssembly.promising === 'function';
   const suspend = hasJspi && params.get('suspend') !== 'asyncify' ? 'jspi' : 'asyncify';
 
@@ -36,7 +47,7 @@
   const stats = (window.velmoraStats = {
     suspend, renderer: null, firstFrameMs: null, presents: 0, indexUploads: 0, paletteUploads: 0,
     rgbaUploads: 0, bytesUploaded: 0, ended: null, text: '', lastKey: null, stopped: false, status: '',
-    help: '', saved: [],
+    help: '', saved: [], announced: [], picture: '',
   });
 
   // ---- the picture ----
@@ -218,8 +229,10 @@
     }
     return null;
   }
-  window.addEventListener('keydown', (e) => {
-    if (e.target instanceof HTMLButtonElement && (e.key === 'Enter' || e.key === ' ')) return;
+  // Only the focused screen takes keys; Tab and Shift+Tab move the focus on,
+  // as everywhere on a page.
+  canvas.addEventListener('keydown', (e) => {
+    if (e.key === 'Tab') return;
     const code = keyCode(e);
     if (code === null) return;
     send(KEY, code);
@@ -327,6 +340,173 @@
     zoomContext.putImageData(new ImageData(new Uint8ClampedArray(rgba), w, h), 0, 0);
   }
 
+  // ---- for the keyboard and screen readers ----
+
+  // The live region: what changed, said once things have settled for a
+  // moment, never the whole screen at every key.
+  let pending = [], announceTimer = 0;
+  function announce(line) {
+    if (!line) return;
+    pending.push(line);
+    clearTimeout(announceTimer);
+    announceTimer = setTimeout(() => {
+      const said = pending.join('\n');
+      pending = [];
+      textView.textContent = said;
+      stats.announced.push(said);
+    }, 700);
+  }
+
+  // The rows of the text screen that are new: the screen may have scrolled
+  // (by as many rows as best explain it), and a row that only grew is the
+  // choice being typed, said as what was added.
+  const rowsOf = (t) => t.split('\n').slice(0, 25).map((r) => r.replace(/\s+$/, ''));
+  function newRows(before, after) {
+    let best = 0, bestMatches = -1;
+    for (let s = 0; s < 25; ++s) {
+      let matches = 0;
+      for (let r = 0; r + s < 25; ++r) if (before[r + s] !== '' && before[r + s] === after[r]) ++matches;
+      if (matches > bestMatches) (best = s), (bestMatches = matches);
+    }
+    const out = [];
+    for (let r = 0; r < 25; ++r) {
+      const was = r + best < 25 ? before[r + best] : '';
+      const now = after[r] || '';
+      if (now === '' || now === was) continue;
+      out.push(was !== '' && now.startsWith(was) ? now.slice(was.length).trim() : now.trim());
+    }
+    return out.filter((l) => l !== '');
+  }
+
+  // Reading view: on a narrow screen at first, or when asked for.
+  let reading = matchMedia('(max-width: 700px)').matches;
+  function showReading() {
+    readingView.hidden = !reading;
+    readingButton.setAttribute('aria-pressed', String(reading));
+    document.body.classList.toggle('reading', reading);
+  }
+  readingButton.addEventListener('click', () => {
+    reading = !reading;
+    showReading();
+  });
+  let readingSize = 1;
+  const resize = (by) => {
+    readingSize = Math.min(3, Math.max(0.6, readingSize * by));
+    screenText.style.setProperty('--reading-size', `${readingSize}rem`);
+  };
+  document.getElementById('text-smaller').addEventListener('click', () => resize(1 / 1.2));
+  document.getElementById('text-larger').addEventListener('click', () => resize(1.2));
+  showReading();
+
+  // What a graphics picture is, in words: the title, the lessons menu, or the
+  // demonstration chosen at the menu (its line there) and the step, counted
+  // by the program's key waits since the picture began.
+  let rows = Array(25).fill(''), seenText = false, menu = {}, choice = '', lastIntro = '';
+  let inGraphics = false, step = 1, waitsAtStart = 0;
+  function learnFromText(r) {
+    const at = r.findIndex((l) => /What is your choice\?/.test(l));
+    if (at >= 0) {
+      menu = {};
+      for (const l of r) {
+        const m = /^\s*\(\s*(\d+)\s*\)\s*(.*?)\.*\s*$/.exec(l);
+        if (m) menu[m[1]] = m[2];
+      }
+      choice = (/:\s*(\S*)\s*$/.exec(r[at]) || [])[1] || '';
+    }
+    const first = r.find((l) => l.trim() !== '');
+    if (first) lastIntro = first.trim();
+  }
+  function describe() {
+    let words = '';
+    if (inGraphics) {
+      if (program === 'lessons' && canvas.height === 480)
+        words = 'The lessons menu: the topics are listed below the screen.';
+      else if (!seenText) words = 'Picture: title.';
+      else words = `Picture: ${menu[choice] || lastIntro || 'graphics'}, step ${step}.`;
+    }
+    if (words === stats.picture) return;
+    stats.picture = words;
+    pictureView.textContent = words;
+    if (inGraphics) screenText.textContent = words;
+    announce(words);
+  }
+  function screenChanged(t, keyWaits) {
+    const graphics = t === '';
+    if (graphics && !inGraphics) waitsAtStart = keyWaits;
+    inGraphics = graphics;
+    step = keyWaits - waitsAtStart + 1;
+    if (!graphics) {
+      const now = rowsOf(t);
+      // A new page is said by its first line; the reading view has it all.
+      const lines = newRows(rows, now);
+      if (lines.length > 3) announce(`${lines[0]} (and ${lines.length - 1} more lines in the reading view)`);
+      else for (const line of lines) announce(line);
+      rows = now;
+      if (now.some((l) => l !== '')) seenText = true;
+      learnFromText(now);
+      screenText.textContent = now.join('\n').replace(/\n+$/, '');
+    }
+    describe();
+    showTopics();
+  }
+
+  // The lessons menu's topics: focusing or hovering one moves the mouse
+  // driver's pointer onto its caption, so the program shows its sub-topics;
+  // activating it clicks there, and the program opens the topic. Its words
+  // are the menu's own.
+  const topics = [
+    ['Basic 2D figures', 100, 'P I X E L, L I N E, C I R C L E'],
+    ['Antialiasing', 150, 'Pixel Weighting, Area Sampling, Pixel Phasing'],
+    ['Shading', 200, 'Flat Shading, Gouraud Shading, Phong Shading'],
+    ['Reflection', 250, '2D Reflection, 3D Reflection'],
+    ['Common Drivers', 300, '320 * 200 VGA, Mouse Driver, Printer Driver'],
+    ['Bye Bye...', 350, 'Quit?'],
+  ];
+  let openedFrom = null;
+  const onMenu = () => program === 'lessons' && inGraphics && canvas.height === 480;
+  function pointAt(y, pressed) {
+    // Inside the caption's row, in the driver's 640x480 grid.
+    send(POINTER, Math.floor((200 / 640) * 65536), Math.floor(((y + 5) / 480) * 65536), pressed);
+  }
+  if (program === 'lessons') {
+    const list = topicsView.querySelector('ul');
+    topics.forEach(([caption, y, subs], i) => {
+      const li = document.createElement('li');
+      const b = document.createElement('button');
+      b.type = 'button';
+      b.textContent = caption;
+      b.dataset.topic = String(i + 1);
+      const sub = document.createElement('span');
+      sub.className = 'subs';
+      sub.id = `topic-${i + 1}`;
+      sub.textContent = subs;
+      b.setAttribute('aria-describedby', sub.id);
+      const hover = () => onMenu() && pointAt(y, 0);
+      b.addEventListener('focus', hover);
+      b.addEventListener('mouseenter', hover);
+      b.addEventListener('click', () => {
+        if (!onMenu()) return;
+        openedFrom = b;
+        pointAt(y, 0);
+        pointAt(y, 1);
+        pointAt(y, 0);
+        // The topic's pages take keys: the screen has them.
+        canvas.focus();
+        announce(`${caption}: opened. The reading view shows its pages; any key on the screen turns the page.`);
+      });
+      li.append(b, sub);
+      list.appendChild(li);
+    });
+  }
+  function showTopics() {
+    if (program !== 'lessons') return;
+    const show = onMenu();
+    if (show === !topicsView.hidden) return;
+    topicsView.hidden = !show;
+    // Back in the menu from a topic opened here: to the topic again.
+    if (show && openedFrom && document.activeElement === canvas) openedFrom.focus();
+  }
+
   // ---- time ----
 
   // A wait ends after `ms` (or on input, if asked), but never while the page
@@ -400,9 +580,9 @@
       stats.bytesUploaded += (end - first) * w * 4;
       shown();
     },
-    text(t) {
+    text(t, keyWaits) {
       stats.text = t;
-      textView.textContent = t;
+      screenChanged(t, keyWaits);
     },
     setting(name) {
       if (name === 'VELMORA_DISPLAY') return 'browser';

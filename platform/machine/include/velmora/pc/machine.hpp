@@ -184,6 +184,7 @@ public:
 
     // ---- keyboard and console ----
     int getch();        // waits for a key and takes it
+    std::uint64_t keyWaits() const { return keyWaits_; }  // getch waits passed in this run
     bool kbhit();       // a key is waiting (costs a little machine time)
     std::uint8_t takeKey();  // waits for a key, takes it, no snapshot
     void consoleWrite(std::string_view text);
@@ -269,6 +270,7 @@ private:
     std::array<std::uint8_t, 65536>& memory_;  // the one display memory (velmora::displayMemory())
     ColourRegisters regs_;
     TextScreen text_;
+    std::uint64_t keyWaits_ = 0;
     std::vector<std::uint8_t> vga640_;
     std::array<std::uint64_t, 480> vga640Noted_{};
     std::uint64_t vga640AllNoted_ = 0;  // the last note of the whole screen
@@ -298,6 +300,7 @@ private:
     WriteHistory history_;
     WriteState last_;           // the newest write while watched
     WriteState beforeHistory_;  // the one before the history's first
+    CallNumbers callNumbers_;   // each routine's calls, as their pixel writes are seen
     void takeInput();  // the front end's input, and the script's that is due
     std::unique_ptr<ScriptPlayer> script_;
     // Real-time front ends: machine time `machineBase_` is wall-clock `realBase_`.

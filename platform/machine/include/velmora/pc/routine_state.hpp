@@ -17,11 +17,29 @@ struct RoutineFrame {
     const char* routine = "";
     std::vector<Watched> vars;
     SourceLine at;  // the watch line: where in the routine it is
+    std::uint64_t serial = 0;  // which call at this depth (WatchSlot::calls)
+    std::uint64_t call = 0;    // this routine's calls in the run, this one included (CallNumbers); 0 unknown
+    bool firstWrite = false;   // this write is the first the call was seen to make
+    std::vector<Watched> arguments, board;  // Routine::arguments, Routine::board
 };
 
 // The routine calls under way that have shown their variables since they
 // began, the outermost first.
 std::vector<RoutineFrame> routinesAtWork();
+
+// Numbers each routine's calls in the order their first writes are seen
+// (call 1 of _gLineBres, call 2 of _gLineBres, call 1 of myLine...).
+class CallNumbers {
+public:
+    void number(std::vector<RoutineFrame>& frames);
+
+private:
+    struct Seen {
+        std::uint64_t serial = 0, call = 0;
+    };
+    Seen seen_[16];  // by depth (watchDepths)
+    std::vector<std::pair<std::string, std::uint64_t>> counts_;  // calls so far, by routine name
+};
 
 struct WriteState {
     enum Kind : std::uint8_t { None, Pixel, Register } kind = None;

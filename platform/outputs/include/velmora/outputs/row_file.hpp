@@ -49,6 +49,7 @@ private:
     std::int64_t bytesOnDisk_ = 0;
     std::uint64_t rows_ = 0, rowsOnDisk_ = 0;
     bool failed_ = false, closed_ = false, wasPlain_ = false;
+    int slot_ = -1;  // its place among the files a signal ends whole
     std::string error_, what_;
 };
 

@@ -16,6 +16,7 @@ namespace velmora {
 
 class GifRecorder;
 class StepTable;
+class CallTable;
 
 class RunOutputs : public MachineObserver {
 public:
@@ -53,6 +54,11 @@ public:
     // Told when a step table ends: its path, its rows, whether all were written.
     std::function<void(const std::string& path, std::uint64_t rows, bool written)> onStepTableStopped;
 
+    // ---- the calls table (VELMORA_TRACE_CALLS), a row a routine call ----
+    void attachCallTable(std::unique_ptr<CallTable> table);
+    void stopCallTable();
+    std::function<void(const std::string& path, std::uint64_t rows, bool written)> onCallTableStopped;
+
     // ---- the hooks ----
     void frameBegan(Machine& m) override;
     bool watchesEveryFrame() const override { return gif_ != nullptr; }
@@ -76,6 +82,7 @@ private:
     std::unique_ptr<GifRecorder> gif_;
     std::int64_t recordFrom_ = 0, recordTo_ = INT64_MAX, held_ = 0;
     std::unique_ptr<StepTable> stepTable_;
+    std::unique_ptr<CallTable> callTable_;
 };
 
 }  // namespace velmora

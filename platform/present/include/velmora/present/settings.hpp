@@ -29,6 +29,7 @@ struct Settings {
     std::string tracePath;                 // VELMORA_TRACE: the step table
     std::int64_t traceFrom = 0;            // VELMORA_TRACE_SPAN, as the record span
     std::int64_t traceTo = INT64_MAX;
+    std::string callsPath;                 // VELMORA_TRACE_CALLS: the calls table
 };
 
 // Looks a setting up: nullptr when unset or empty.
