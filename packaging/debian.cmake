@@ -111,6 +111,6 @@ foreach(part SDL2:libsdl2-dev X11:libx11-dev PNG:libpng-dev GIF:libgif-dev)
   endif()
 endforeach()
 list(JOIN _velmora_dev_depends ", " CPACK_DEBIAN_DEV_PACKAGE_DEPENDS)
-set(CPACK_DEBIAN_DEV_PACKAGE_RECOMMENDS "g++ (>= 4:10) | clang (>= 1:10), cmake (>= 3.21), pkg-config")
-set(CPACK_DEBIAN_DEV_PACKAGE_SUGGESTS "velmora")
+# The programs beside: the starter's README checks tables with velmora-check.
+set(CPACK_DEBIAN_DEV_PACKAGE_RECOMMENDS "velmora (= ${VELMORA_DEBIAN_VERSION}), g++ (>= 4:10) | clang (>= 1:10), cmake (>= 3.21), pkg-config")
 include(CPack)

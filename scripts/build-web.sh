@@ -33,7 +33,7 @@ for suspend in jspi asyncify; do
     [ -f "$dir/$p.data" ] && cp "$dir/$p.data" "$site/$suspend/"
   done
 done
-cp "$page/velmora-page.js" "$page/velmora.css" "$page/index.html" "$site/"
+cp "$page/velmora-page.js" "$page/webm-duration.js" "$page/velmora.css" "$page/index.html" "$site/"
 # The kit's reference, from the headers' comments, as velmora-kit(3) has it.
 version=$(sed -n 's/^project(velmora VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
 python3 "$root/packaging/kit_reference.py" "$root" --version "$version" --html "$site/kit.html"

@@ -167,6 +167,7 @@ std::unique_ptr<Machine> makeMachineForRun() {
     Machine::Options options;
     options.speed = settings.speed;
     options.shotsDir = settings.shotsDir;
+    options.nativeShots = settings.nativeShots;
     // Every setting has been checked. Then the front end, and only then the
     // outputs: a run refused before it starts leaves every file and folder
     // as it was (a plain file is written beside its name and takes it only

@@ -306,6 +306,14 @@ bool readSettings(const SettingLookup& lookup, Settings& s, std::string& error,
         if (!shotsFolder(lookup, current, shots, error, false)) return false;
         s.shotsDir = std::filesystem::absolute(shots, ignored).lexically_normal().string();
     }
+    if (const char* v = word("VELMORA_SHOT_SIZE")) {
+        if (std::string_view(v) != "4:3" && std::string_view(v) != "native") {
+            error = std::string("VELMORA_SHOT_SIZE must be 4:3 (640x480, the default) or native (the mode's own size), not '") +
+                    v + "'";
+            return false;
+        }
+        s.nativeShots = std::string_view(v) == "native";
+    }
     const std::string shotsSetting = get("VELMORA_SHOTS") ? wholePath(get("VELMORA_SHOTS"), current) : "";
     if (const char* path = userPath(get("VELMORA_RECORD"))) {
         if (!recordingBuilt()) {

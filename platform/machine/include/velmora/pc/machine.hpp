@@ -104,6 +104,7 @@ public:
     struct Options {
         std::uint32_t speed = defaultSpeed;  // pixel writes per frame; 0 = no cost
         std::string shotsDir = ".";          // where the teaching aids' screenshots and recordings go
+        bool nativeShots = false;            // screenshots at the mode's own size rather than 640x480
     };
 
     Machine(std::unique_ptr<FrontEnd> front, Options options);

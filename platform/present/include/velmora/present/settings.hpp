@@ -21,6 +21,7 @@ struct Settings {
     std::optional<InputScript> input;      // VELMORA_INPUT, read and parsed
     std::string snapshotDir;               // VELMORA_SNAPSHOTS (made by makeSnapshotFolder)
     std::string shotsDir;                  // VELMORA_SHOTS, or the default (shots_folder.hpp), absolute
+    bool nativeShots = false;              // VELMORA_SHOT_SIZE=native: screenshots at the mode's size, not 640x480
     bool shotsDirMade = false;             // made by readSettings, once every other setting was good
     std::string recordPath;                // VELMORA_RECORD
     std::int64_t recordFrom = 0;           // VELMORA_RECORD_SPAN, in nanoseconds
