@@ -12,6 +12,8 @@
 // - CPU while the title plays (seconds 1-11) against the native window and
 //   its X server (Xvfb) over the same seconds (goal: ratio <= 1);
 // - CPU while the page is hidden (behind another tab) during the title;
+// - CPU on the playground's page, paused at a line's first write and then
+//   waiting with it drawn, against the same focused <input> (goal <= 1.5);
 // - the nine scripted demonstrations' time in the page against native.
 // CPU is that of the whole browser's process tree (renderers, GPU process,
 // compositor) or the native program's and its X server's, from the
@@ -117,7 +119,7 @@ const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
 
 // ---- sizes ----
 for (const suspend of ['jspi', 'asyncify'])
-  for (const program of ['examples', 'examples-green', 'lessons']) {
+  for (const program of ['examples', 'examples-green', 'lessons', 'playground']) {
     const files = ['.wasm', '.js', '.data'].map((e) => path.join(site, suspend, program + e)).filter(fs.existsSync);
     const bytes = files.reduce((n, f) => n + zlib.gzipSync(fs.readFileSync(f), { level: 9 }).length, 0);
     report(`${program} (${suspend}): wasm+js+data, gzip -9`, `${(bytes / 1000).toFixed(1)} kB`);
@@ -221,6 +223,27 @@ for (const kind of browsers) {
       figure(kind, 'caret-cpu', caretCpu.toFixed(2));
       figure(kind, 'menu-ratio', (menuCpu / caretCpu).toFixed(2));
       ratios.push(menuCpu / caretCpu);
+    }
+    // The playground, paused at a line's first write and then waiting with
+    // it drawn, against the same caret.
+    if (fs.existsSync(path.join(site, 'playground.html'))) {
+      const play = await browser.newPage();
+      await play.goto(`${origin}/playground.html?line=20,10,30,18`);
+      await play.waitForFunction(() => window.velmoraStats.status.startsWith('PAUSED'), { timeout: 60000 });
+      await sleep(1000);
+      const paused = await cpuPercent(browserPids, 10);
+      await play.click('[data-aid="pause"]');
+      await sleep(1000);
+      const drawn = await cpuPercent(browserPids, 10);
+      await play.close();
+      await input.bringToFront();
+      await input.focus('#i');
+      await sleep(1000);
+      const caretCpu = await cpuPercent(browserPids, 10);
+      report(`${kind}: playground paused / waiting drawn, against the caret (goal <= 1.5)`,
+        `${(paused / caretCpu).toFixed(2)} / ${(drawn / caretCpu).toFixed(2)}`);
+      figure(kind, 'playground-paused-ratio', (paused / caretCpu).toFixed(2));
+      figure(kind, 'playground-drawn-ratio', (drawn / caretCpu).toFixed(2));
     }
     await menu.close();
     await input.close();

@@ -78,7 +78,9 @@ headless for scripts, exactly as the old machine ran them:
 
  * velmora-examples (and velmora-examples-green): a title, then nine
    demonstrations to choose from a menu;
- * velmora-lessons: lesson texts chosen with the mouse from a menu.
+ * velmora-lessons: lesson texts chosen with the mouse from a menu;
+ * velmora-playground: a line or circle of one's own, drawn by the kit's
+   routine pixel by pixel beside the computation on the board.
 
 Teaching aids in every front end: pause, one pixel write at a time
 forwards and back, a magnifier and an inspector that name what the
@@ -111,6 +113,6 @@ foreach(part SDL2:libsdl2-dev X11:libx11-dev PNG:libpng-dev GIF:libgif-dev)
   endif()
 endforeach()
 list(JOIN _velmora_dev_depends ", " CPACK_DEBIAN_DEV_PACKAGE_DEPENDS)
-set(CPACK_DEBIAN_DEV_PACKAGE_RECOMMENDS "g++ (>= 4:10) | clang (>= 1:10), cmake (>= 3.21), pkg-config")
-set(CPACK_DEBIAN_DEV_PACKAGE_SUGGESTS "velmora")
+# The programs beside: the starter's README checks tables with velmora-check.
+set(CPACK_DEBIAN_DEV_PACKAGE_RECOMMENDS "velmora (= ${VELMORA_DEBIAN_VERSION}), g++ (>= 4:10) | clang (>= 1:10), cmake (>= 3.21), pkg-config")
 include(CPack)

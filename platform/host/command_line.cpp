@@ -36,6 +36,10 @@ constexpr std::string_view settings =
     "  VELMORA_SHOTS=DIR     the folder for the keys' screenshots and recordings\n"
     "                        (made if missing); default: the pictures folder, else\n"
     "                        the current folder, else the home folder\n"
+    "  VELMORA_SHOT_SIZE=4:3|native\n"
+    "                        the keys' screenshots at 640x480 in every mode, as the\n"
+    "                        screen shows them (4:3, the default), or at the mode's\n"
+    "                        own size (320x200, 640x480, text 640x400)\n"
     "  VELMORA_LAUNCHED_FROM=DIR\n"
     "                        the current folder for that default; velmora-lessons\n"
     "                        sets it to the folder it was started in\n"
@@ -61,7 +65,9 @@ constexpr std::string_view settings =
 constexpr std::string_view commonFiles =
     "  Screenshots and recordings made with the teaching-aid keys go into the\n"
     "  shots folder (VELMORA_SHOTS; by default the pictures folder, else the\n"
-    "  current folder) as velmora-NNNN.png and velmora-NNNN.gif.\n";
+    "  current folder): velmora-NNNN.png, a PNG picture of the screen (640x480,\n"
+    "  or the mode's own size with VELMORA_SHOT_SIZE=native), and velmora-NNNN.gif,\n"
+    "  an animated GIF recording at 4:3 (320x240 for the 320x200 mode alone).\n";
 
 std::string programName(const char* argv0, std::string_view fallback) {
     if (!argv0 || !*argv0) return std::string(fallback);

@@ -191,11 +191,14 @@ void TeachingAids::screenshot(const Machine& m, Clock::time_point now) {
     const std::string folder = folderFor(m).string();
     const std::filesystem::path stem =
         text ? takeFreeName(folder, {".png", ".txt"}, &error) : takeFreeName(folder, {".png"}, &error);
-    if (!stem.empty() && writeScreenFiles(m, stem.string(), &error)) {
+    if (!stem.empty() && writeScreenFiles(m, stem.string(), &error, !m.options().nativeShots)) {
         std::error_code ignored;
         const std::filesystem::path path = std::filesystem::absolute(stem.string() + ".png", ignored).lexically_normal();
         report("screenshot written to " + path.string());
-        notice("screenshot " + path.filename().string() + " in " + path.parent_path().string(), now);
+        const ModeSize size = m.options().nativeShots ? modeSize(m.mode()) : ModeSize{shotWidth, shotHeight};
+        notice("screenshot " + path.filename().string() + " in " + path.parent_path().string() + " (" +
+                   std::to_string(size.width) + "x" + std::to_string(size.height) + ")",
+               now);
         return;
     }
     if (!stem.empty()) {
@@ -227,7 +230,7 @@ void TeachingAids::record(Machine& m, Clock::time_point now) {
     const std::filesystem::path stem = takeFreeName(folderFor(m).string(), {".gif"}, &error);
     std::error_code ignored;
     const std::filesystem::path path = std::filesystem::absolute(stem.string() + ".gif", ignored).lexically_normal();
-    if (!stem.empty() && outputs.startRecording(path.string(), &error)) {
+    if (!stem.empty() && outputs.startRecording(path.string(), &error, 0, INT64_MAX, true)) {
         recordingName_ = path.filename().string();
         report("recording the screen to " + path.string());
         notice("recording to " + recordingName_ + " - " + keyNameOf(Record) + " stops - in " +

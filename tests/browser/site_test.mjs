@@ -24,6 +24,8 @@ const { server, origin } = await serve({ '/native/': work, '/': site });
 // screen before the keys that leave it.
 const keysToPicture = { 1: 'x', 2: 'x', 3: 'xx', 4: 'xx', 5: 'x', 6: 'x', 7: 'x', 8: 'xx', 9: 'xx' };
 const arrowAt = (x, y) => [[x, y, 12, 17]];
+// The playground shows the mouse driver's arrow where a reset puts it, the middle of 320x200.
+const playgroundArrow = arrowAt(160, 100);
 const cases = [
   { name: 'examples menu', program: 'examples', script: 'wait 30000\n', text: 'What is your choice?' },
   { name: 'examples menu, Asyncify build', program: 'examples', script: 'wait 30000\n',
@@ -34,6 +36,12 @@ const cases = [
   { name: 'demonstration 6, green, 2D canvas', program: 'examples-green', script: 'keys 6\\nx\n', extra: '&gl=0' },
   { name: 'lessons menu', program: 'lessons', script: 'wait 50\nmove 200 200\nwait 100\n', mask: arrowAt(200, 200) },
   { name: 'lessons topic clicked', program: 'lessons', script: 'wait 50\nmove 200 105\ndown\nwait 20\nup\nwait 100\n' },
+  // The figure from the address is the one from the command line: the same
+  // pixels, the same table beside the grid.
+  { name: 'playground line from the address', program: 'playground', script: 'wait 100\n',
+    args: ['line', '20', '10', '30', '18'], extra: '&line=20,10,30,18&gl=1', mask: playgroundArrow },
+  { name: 'playground circle stepped', program: 'playground', script: 'keys <f6><f6><f6>\nwait 100\n',
+    args: ['circle', '160', '100', '40', '9'], extra: '&circle=160,100,40,9&gl=1', mask: playgroundArrow },
 ];
 
 after(async () => {
@@ -51,7 +59,7 @@ describe('each page ends on the native picture', () => {
   for (const [n, c] of cases.entries()) {
     test(c.name, async () => {
       const dir = path.join(work, String(n));
-      const native = runNative(nativeBuild, c.program, c.script, dir, root);
+      const native = runNative(nativeBuild, c.program, c.script, dir, root, c.args);
       // WebGL even in software, unless the case asks for the 2D canvas.
       const pageMs = await runPage(page, origin, c.program, c.script, c.extra || '&gl=1');
       const stats = await page.evaluate(() => window.velmoraStats);
@@ -90,6 +98,39 @@ describe('input from the page', () => {
     await page.touchscreen.tap(box.x + (box.width * 200) / 640, box.y + (box.height * 110) / 480);
     await page.waitForFunction(() => window.velmoraStats.text.trim() !== '', { timeout: 20000 });
     assert.equal(await page.evaluate(() => document.getElementById('text').getAttribute('aria-live')), 'polite');
+    await page.close();
+  });
+
+  test('two taps in the playground draw the line the command line draws', async () => {
+    const dir = path.join(work, 'tapped');
+    const native = runNative(nativeBuild, 'playground', 'wait 100\n', dir, root, ['line', '22', '12', '27', '19']);
+    const page = await browser.newPage();
+    await page.setViewport({ width: 800, height: 700, hasTouch: true, isMobile: true });
+    await page.goto(`${origin}/playground.html`);
+    // The first line stands paused at its first write.
+    await page.waitForFunction(() => window.velmoraStats.status.startsWith('PAUSED'));
+    // The first line's grid: 14 pixels a cell from (19, 8), its top at y = 8.
+    // The screen is looked for at each tap: once it has focus the page says
+    // so above it, and it moves.
+    const tap = async (x, y) => {
+      const box = await (await page.$('#screen')).boundingBox();
+      await page.touchscreen.tap(box.x + (box.width * ((x - 19) * 14 + 7.5)) / 320,
+                                 box.y + (box.height * (8 + (y - 8) * 14 + 7.5)) / 200);
+      await new Promise((r) => setTimeout(r, 300));
+    };
+    await tap(22, 12);
+    await tap(27, 19);
+    // The new line opens paused at its first write; Resume (F5) runs it to its end.
+    await page.waitForFunction(() => window.velmoraStats.status.startsWith('PAUSED'));
+    await page.tap('[data-aid="pause"]');
+    const arrow = arrowAt((27 - 19) * 14 + 7, 8 + (19 - 8) * 14 + 7);
+    let result;
+    for (let tries = 0; tries < 50; ++tries) {
+      result = await compareCanvas(page, `/native/tapped/${path.basename(native.last)}`, arrow);
+      if (result.differing === 0) break;
+      await new Promise((r) => setTimeout(r, 200));
+    }
+    assert.deepEqual(result, { differing: 0, first: null });
     await page.close();
   });
 
@@ -176,6 +217,111 @@ describe('a hidden page', () => {
     await setHidden(false);
     await page.waitForFunction((n) => window.velmoraStats.presents > n + 10, {}, presents);
     await other.close();
+    await page.close();
+  });
+});
+
+// The elements of a WebM (EBML) that say its duration and its picture's size,
+// wherever they are.
+function webmFacts(bytes) {
+  const masters = new Set([0x18538067, 0x1549a966, 0x1654ae6b, 0xae, 0xe0]);  // Segment, Info, Tracks, TrackEntry, Video
+  const facts = { widths: [], heights: [] };
+  const vint = (p, keepMarker) => {
+    let len = 1;
+    while (len <= 8 && !(bytes[p] & (0x80 >> (len - 1)))) len++;
+    let v = keepMarker ? bytes[p] : bytes[p] & (0xff >> len), unknown = v === 0xff >> len;
+    for (let i = 1; i < len; i++) {
+      v = v * 256 + bytes[p + i];
+      unknown = unknown && bytes[p + i] === 0xff;
+    }
+    return { v: !keepMarker && unknown ? null : v, len };
+  };
+  const walk = (from, to) => {
+    for (let p = from; p < to;) {
+      const id = vint(p, true), size = vint(p + id.len, false);
+      const data = p + id.len + size.len, end = size.v === null ? to : data + size.v;
+      const view = new DataView(bytes.buffer, bytes.byteOffset + data, Math.max(0, Math.min(end, to) - data));
+      const uint = () => { let v = 0; for (let i = data; i < end; i++) v = v * 256 + bytes[i]; return v; };
+      if (masters.has(id.v)) walk(data, end);
+      else if (id.v === 0x4489) facts.duration = size.v === 8 ? view.getFloat64(0) : view.getFloat32(0);
+      else if (id.v === 0xb0) facts.widths.push(uint());
+      else if (id.v === 0xba) facts.heights.push(uint());
+      if (id.v === 0x1f43b675) break;  // the first Cluster: the header is read
+      p = end;
+    }
+  };
+  walk(0, bytes.length);
+  return facts;
+}
+
+// What the page saved under `name`, as bytes.
+async function savedFile(page, name) {
+  await page.waitForFunction((name) => window.velmoraStats.files[name], { timeout: 20000 }, name);
+  const { type, base64 } = await page.evaluate(async (name) => {
+    const blob = window.velmoraStats.files[name];
+    const bytes = new Uint8Array(await blob.arrayBuffer());
+    let s = '';
+    for (const b of bytes) s += String.fromCharCode(b);
+    return { type: blob.type, base64: btoa(s) };
+  }, name);
+  return { type, bytes: new Uint8Array(Buffer.from(base64, 'base64')) };
+}
+
+describe('pictures at the screen\'s shape', () => {
+  test('a screenshot of mode 13h is 640x480, each pixel the nearest of the canvas\'s', async () => {
+    const page = await browser.newPage();
+    await page.goto(`${origin}/examples.html`);
+    // The title's fan, in mode 13h; paused, the canvas stands still.
+    await page.waitForFunction(() => document.getElementById('screen').width === 320 && window.velmoraStats.presents > 10);
+    await page.focus('#screen');
+    await page.keyboard.press('F5');
+    await page.waitForFunction(() => window.velmoraStats.status.startsWith('PAUSED'));
+    await page.keyboard.press('F4');
+    const { type, bytes } = await savedFile(page, 'velmora-0001.png');
+    assert.equal(type, 'image/png');
+    const ihdr = new DataView(bytes.buffer, bytes.byteOffset + 16, 8);
+    assert.deepEqual([ihdr.getUint32(0), ihdr.getUint32(4)], [640, 480]);
+    const differing = await page.evaluate(async (base64) => {
+      const screen = document.getElementById('screen');
+      const image = new Image();
+      image.src = `data:image/png;base64,${base64}`;
+      await image.decode();
+      const pixels = (source, w, h) => {
+        const c = document.createElement('canvas');
+        c.width = w;
+        c.height = h;
+        const ctx = c.getContext('2d');
+        ctx.drawImage(source, 0, 0);
+        return new Uint32Array(ctx.getImageData(0, 0, w, h).data.buffer);
+      };
+      const own = pixels(screen, 320, 200), shot = pixels(image, 640, 480);
+      let n = 0;
+      for (let y = 0; y < 480; ++y)
+        for (let x = 0; x < 640; ++x) n += shot[y * 640 + x] !== own[Math.floor((y * 200) / 480) * 320 + (x >> 1)];
+      return n;
+    }, Buffer.from(bytes).toString('base64'));
+    assert.equal(differing, 0, 'pixels of the screenshot that are not the nearest of the canvas');
+    await page.close();
+  });
+
+  test('a recording across a mode switch has one size, 640x480, and a duration', async () => {
+    // From the title's fan (320x200 on the canvas), fast-forwarded (F8) to the
+    // menu on the text screen (640x400 on the canvas).
+    const page = await browser.newPage();
+    await page.goto(`${origin}/examples.html`);
+    await page.waitForFunction(() => document.getElementById('screen').width === 320 && window.velmoraStats.presents > 10);
+    await page.focus('#screen');
+    await page.keyboard.press('F9');
+    await new Promise((r) => setTimeout(r, 700));
+    await page.keyboard.press('F8');
+    await page.waitForFunction(() => document.getElementById('screen').height === 400, { timeout: 60000 });
+    await new Promise((r) => setTimeout(r, 700));
+    await page.keyboard.press('F9');
+    const { type, bytes } = await savedFile(page, 'velmora-0001.webm');
+    assert.equal(type, 'video/webm');
+    const facts = webmFacts(bytes);
+    assert.deepEqual([facts.widths, facts.heights], [[640], [480]], 'the recording\'s picture size');
+    assert.ok(facts.duration > 1000 && facts.duration < 60000, `duration ${facts.duration} ms`);
     await page.close();
   });
 });

@@ -126,7 +126,8 @@ velmora-new)
        { skip = 0 }' "$work/mystar/README.md" |
     sed "s|^cmake -S . -B build\$|& -DCMAKE_PREFIX_PATH='$prefix'|" > "$work/readme.sh"
   grep -q "VELMORA_TRACE=steps.csv" "$work/readme.sh" || fail "the project's README runs no step table"
-  (cd "$work/mystar" && sh -e "$work/readme.sh") >"$work/log" 2>&1 || { cat "$work/readme.sh" "$work/log"; fail "the project's README did not run as written"; }
+  grep -q "^velmora-check " "$work/readme.sh" || fail "the project's README checks no table"
+  (cd "$work/mystar" && PATH="$prefix/bin:$PATH" sh -e "$work/readme.sh") >"$work/log" 2>&1 || { cat "$work/readme.sh" "$work/log"; fail "the project's README did not run as written"; }
   # Headless, the project draws the star byte for byte as the tree's does,
   # and the README's step table has the lines' pixels.
   first_screen "$4" "$work/expected.png"

@@ -61,7 +61,7 @@ TEST(Settings, GoodSettingsAreReadIntoOneValue) {
     std::string error;
     ASSERT_TRUE(read({{"VELMORA_DISPLAY", "headless"}, {"VELMORA_SPEED", "max"}, {"VELMORA_RECORD", "x.gif"},
                       {"VELMORA_RECORD_SPAN", "1-"}, {"VELMORA_TIMING", "1"}, {"VELMORA_TRACE", "t.csv"},
-                      {"VELMORA_TRACE_SPAN", "2-3.5"}},
+                      {"VELMORA_TRACE_SPAN", "2-3.5"}, {"VELMORA_SHOT_SIZE", "native"}},
                      s, error))
         << error;
     EXPECT_EQ(s.display, Settings::Display::Headless);
@@ -73,7 +73,9 @@ TEST(Settings, GoodSettingsAreReadIntoOneValue) {
     EXPECT_EQ(s.tracePath, "t.csv");
     EXPECT_EQ(s.traceFrom, 2'000'000'000);
     EXPECT_EQ(s.traceTo, 3'500'000'000);
+    EXPECT_TRUE(s.nativeShots);
     ASSERT_TRUE(read({}, s, error));
+    EXPECT_FALSE(s.nativeShots) << "screenshots are 4:3 by default";
     EXPECT_EQ(s.display, Settings::Display::Choose);
     EXPECT_EQ(s.speed, 6100u);
 }
@@ -85,6 +87,7 @@ TEST(Settings, ABadSettingIsNamedInOneLine) {
         {"VELMORA_INPUT", "/"},           {"VELMORA_INPUT", "/dev/zero"},
         {"VELMORA_RECORD", "/nonexistent/x.gif"}, {"VELMORA_RECORD_SPAN", "5-2"}, {"VELMORA_SNAPSHOTS", "/proc/version"},
         {"VELMORA_TRACE", "/nonexistent/t.csv"}, {"VELMORA_TRACE_SPAN", "abc"},
+        {"VELMORA_SHOT_SIZE", "640x480"},
     };
     for (const auto& [name, value] : cases) {
         SCOPED_TRACE(std::string(name) + "=" + value);

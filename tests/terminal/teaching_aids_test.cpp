@@ -16,6 +16,8 @@
 #include "platform/front/terminal/input_decoder.hpp"
 #include "platform/front/terminal/picture.hpp"
 #include "platform/front/terminal/deliver.hpp"
+#include "velmora/outputs/snapshot.hpp"
+#include "velmora/pc/screen_image.hpp"
 #include "velmora/present/presentation.hpp"
 #include "platform/front/terminal/overlay.hpp"
 #include "tests/support/test_machine.hpp"
@@ -255,6 +257,65 @@ TEST(TeachingAids, F4TakesNamesInTheShotsFolderPastALinkPlantedThere) {
     EXPECT_FALSE(fs::exists(target)) << "written through the link";
     const std::string said = aids.statusLine(m, Clock::now(), 200);
     EXPECT_NE(said.find("velmora-0002.png in " + fs::absolute(dir).lexically_normal().string()), std::string::npos) << said;
+}
+
+// F4's picture is at the screen's shape, 640x480 in every mode, each pixel
+// the nearest of the mode's own (columns and rows picked as the GIF picks
+// them); VELMORA_SHOT_SIZE=native keeps the mode's size, as a snapshot has it.
+TEST(TeachingAids, F4SavesEveryModeAt4To3UnlessAskedForItsOwnSize) {
+    struct Case {
+        const char* what;
+        VideoMode mode;
+        bool native;
+        int width, height;
+    };
+    const Case cases[] = {
+        {"mode 13h", VideoMode::Mode13h, false, 640, 480},
+        {"the 640x480 mode", VideoMode::Vga640x480, false, 640, 480},
+        {"the text screen", VideoMode::Text80x25, false, 640, 480},
+        {"mode 13h, native", VideoMode::Mode13h, true, 320, 200},
+        {"the text screen, native", VideoMode::Text80x25, true, 640, 400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ScratchFolder dir("aids-size");
+        Machine::Options options;
+        options.speed = Machine::unlimitedSpeed;
+        options.shotsDir = dir.string();
+        options.nativeShots = c.native;
+        Machine::install(std::make_unique<Machine>(makeHeadless({}), options));
+        Machine& m = Machine::current();
+        m.setMode(c.mode);
+        // A picture with a different colour in every column and row.
+        if (c.mode == VideoMode::Mode13h)
+            for (int i = 0; i < 64000; ++i) m.displayMemory()[std::size_t(i)] = std::uint8_t(i % 320 + i / 320);
+        else if (c.mode == VideoMode::Vga640x480)
+            for (int y = 0; y < 480; ++y)
+                for (int x = 0; x < 640; ++x) m.vga640()[std::size_t(y) * 640 + x] = std::uint8_t((x + y) % 16);
+        else
+            std::cout << "Screenshot of the text screen" << std::flush;
+        Presentation present;
+        present.aids().report = [](const std::string&) {};
+        type(m, present, "\x1bOS");  // F4
+        IndexedImage shot;
+        std::string error;
+        ASSERT_TRUE(readPng((dir / "velmora-0001.png").string(), shot, &error)) << error;
+        EXPECT_EQ(shot.width, c.width);
+        EXPECT_EQ(shot.height, c.height);
+        const IndexedImage own = screenImage(m);
+        int wrong = 0;
+        for (int y = 0; y < shot.height; ++y)
+            for (int x = 0; x < shot.width; ++x)
+                wrong += shot.palette[shot.pixels[std::size_t(y) * shot.width + x]] !=
+                         own.palette[own.pixels[std::size_t(y * own.height / shot.height) * own.width +
+                                                std::size_t(x * own.width / shot.width)]];
+        EXPECT_EQ(wrong, 0) << "pixels that are not the nearest of the mode's own";
+        const std::string said = present.aids().statusLine(m, Clock::now(), 200);
+        EXPECT_NE(said.find("velmora-0001.png in " + fs::absolute(dir).lexically_normal().string() + " (" +
+                            std::to_string(c.width) + "x" + std::to_string(c.height) + ")"),
+                  std::string::npos)
+            << said;
+    }
 }
 
 // Started and stopped while paused, before any frame: no file, and the

@@ -100,7 +100,7 @@ TEST(Window, WithoutADisplayMakeWindowSaysWhy) {
 }
 
 TEST_F(WindowTest, ExamplesShowTheirMenuTakeKeysWriteScreenshotsAndEndWhenTheWindowClosesMidAnimation) {
-    x->start(VELMORA_EXAMPLES, dir, {"VELMORA_DISPLAY=window", "VELMORA_SPEED=max"});
+    x->start(VELMORA_EXAMPLES, dir, {"VELMORA_DISPLAY=window", "VELMORA_SPEED=max", "VELMORA_SHOT_SIZE=native"});
     ASSERT_NE(x->window(), 0u) << x->output();
 
     // The title sequence runs on retrace waits, which take real time.
@@ -245,7 +245,7 @@ TEST_F(WindowTest, AClickShorterThanAFrameReachesTheProgram) {
 }
 
 TEST_F(WindowTest, PausedALineGrowsOnePixelAStepAndTheMagnifierShowsItsPixelsInOrder) {
-    x->start(VELMORA_PROBE, dir, {"VELMORA_DISPLAY=window"}, {"line"});
+    x->start(VELMORA_PROBE, dir, {"VELMORA_DISPLAY=window", "VELMORA_SHOT_SIZE=native"}, {"line"});
     ASSERT_TRUE(x->waitForOutput("ready\n", 30)) << x->output();
     ASSERT_NE(x->window(), 0u) << x->output();
     // Paused while the probe waits for its key, which is queued meanwhile:

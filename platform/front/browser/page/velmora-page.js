@@ -47,7 +47,7 @@
   const stats = (window.velmoraStats = {
     suspend, renderer: null, firstFrameMs: null, presents: 0, indexUploads: 0, paletteUploads: 0,
     rgbaUploads: 0, bytesUploaded: 0, ended: null, text: '', lastKey: null, stopped: false, status: '',
-    help: '', saved: [], announced: [], picture: '',
+    help: '', saved: [], files: {}, announced: [], picture: '',
   });
 
   // ---- the picture ----
@@ -196,6 +196,7 @@
   }
   function shown() {
     stats.presents++;
+    if (recorder) recordFrame();
     if (stats.firstFrameMs === null) {
       stats.firstFrameMs = performance.now();
       if (!stats.status) statusView.textContent = '';
@@ -293,21 +294,70 @@
     a.download = name;
     a.click();
     stats.saved.push(name);
+    stats.files[name] = blob;  // what was saved, for whoever looks (the tests)
     setTimeout(() => URL.revokeObjectURL(a.href), 1000);
   }
+  // Pictures at the screen's shape: 640x480 whatever the mode, each pixel
+  // the nearest of the canvas's own (the rows and columns the native
+  // screenshot and the GIF pick), unless the page was asked for shot_size=native.
+  const shotWidth = 640, shotHeight = 480;
+  const nativeShots = params.get('shot_size') === 'native';
+  function screenPicture() {
+    const w = canvas.width, h = canvas.height;
+    if (nativeShots || (w === shotWidth && h === shotHeight)) return canvas;
+    const own = document.createElement('canvas');
+    own.width = w;
+    own.height = h;
+    const ownContext = own.getContext('2d');
+    ownContext.drawImage(canvas, 0, 0);
+    const from = new Uint32Array(ownContext.getImageData(0, 0, w, h).data.buffer);
+    const shot = document.createElement('canvas');
+    shot.width = shotWidth;
+    shot.height = shotHeight;
+    const shotContext = shot.getContext('2d');
+    const image = shotContext.createImageData(shotWidth, shotHeight);
+    const to = new Uint32Array(image.data.buffer);
+    const column = new Int32Array(shotWidth);
+    for (let x = 0; x < shotWidth; ++x) column[x] = Math.floor((x * w) / shotWidth);
+    for (let y = 0; y < shotHeight; ++y) {
+      const row = Math.floor((y * h) / shotHeight) * w;
+      for (let x = 0; x < shotWidth; ++x) to[y * shotWidth + x] = from[row + column[x]];
+    }
+    shotContext.putImageData(image, 0, 0);
+    return shot;
+  }
+
+  // A recording has one size for its whole length, 4:3 at the larger mode's
+  // (640x480): each frame the page shows is drawn onto a canvas of that size,
+  // pixels kept sharp, and that canvas is what the recorder sees. The file is
+  // a WebM with its type and, written in once it ends, its duration.
   let recorder = null;
+  const recording = document.createElement('canvas');
+  recording.width = shotWidth;
+  recording.height = shotHeight;
+  const recordingContext = recording.getContext('2d', { alpha: false });
+  function recordFrame() {
+    recordingContext.imageSmoothingEnabled = false;
+    recordingContext.drawImage(canvas, 0, 0, shotWidth, shotHeight);
+  }
+  const webmType = ['video/webm;codecs=vp9', 'video/webm;codecs=vp8', 'video/webm']
+    .find((t) => typeof MediaRecorder === 'function' && MediaRecorder.isTypeSupported(t));
   function record(name) {
     const button = aidButtonNamed('record');
     if (!name) {
       if (recorder) recorder.stop();
       return;
     }
-    if (recorder || typeof MediaRecorder !== 'function') return;
+    if (recorder || typeof MediaRecorder !== 'function' || !webmType) return;
     const chunks = [];
-    const r = (recorder = new MediaRecorder(canvas.captureStream(70)));
+    recordFrame();
+    const r = (recorder = new MediaRecorder(recording.captureStream(70), { mimeType: webmType }));
+    const began = performance.now();
     r.ondataavailable = (e) => chunks.push(e.data);
-    r.onstop = () => {
-      download(new Blob(chunks, { type: r.mimeType }), name);
+    r.onstop = async () => {
+      const ms = performance.now() - began;
+      const bytes = await new Blob(chunks).arrayBuffer();
+      download(new Blob([window.velmoraWebmWithDuration(bytes, ms)], { type: 'video/webm' }), name);
       recorder = null;
       button?.setAttribute('aria-pressed', 'false');
     };
@@ -630,7 +680,7 @@
       b.setAttribute('aria-pressed', String(on));
     },
     screenshot(name) {
-      canvas.toBlob((b) => download(b, name));
+      screenPicture().toBlob((b) => download(b, name), 'image/png');
     },
     record,
   };

@@ -78,6 +78,9 @@ class MachineObserver {
 public:
     virtual ~MachineObserver() = default;
     virtual void frameBegan(Machine&) {}
+    // Whether each frame must begin for it even while nobody looks (a
+    // recording): else a long wait off the wall clock skips the frames.
+    virtual bool watchesEveryFrame() const { return false; }
     // A pixel or colour-register write was made, with what the routines at
     // work showed then (watchers of writes only: each costs the meter).
     virtual void wrote(Machine&, const WriteState&, std::int64_t /*atNs*/) {}
@@ -87,6 +90,11 @@ public:
     virtual void modeChanging(Machine&) {}
     // Paused: the program stands still from now, and runs on after `held`.
     virtual void holdBegins(Machine&) {}
+    // Paused, at each turn of the hold before the picture is shown again:
+    // after each step forward or back the writes in effect are others. A
+    // watcher may resume or step the machine here (the playground's view
+    // and its own keys).
+    virtual void standing(Machine&) {}
     virtual void holdEnded(Machine&, std::chrono::nanoseconds held) { (void)held; }
     // The program has ended; the front end has given the display back.
     virtual void ended(Machine&) {}
@@ -101,6 +109,7 @@ public:
     struct Options {
         std::uint32_t speed = defaultSpeed;  // pixel writes per frame; 0 = no cost
         std::string shotsDir = ".";          // where the teaching aids' screenshots and recordings go
+        bool nativeShots = false;            // screenshots at the mode's own size rather than 640x480
     };
 
     Machine(std::unique_ptr<FrontEnd> front, Options options);

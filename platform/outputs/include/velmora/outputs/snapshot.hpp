@@ -24,6 +24,14 @@ bool readPng(const std::string& path, IndexedImage& image, std::string* error = 
 // at the end, and the run fails); the program goes on.
 void writeSnapshot(const Machine& m, const std::string& dir, int n);
 // Writes the snapshot files for `stem` ("dir/0001"); returns the PNG's path.
-bool writeScreenFiles(const Machine& m, const std::string& stem, std::string* error);
+// A screenshot's picture is at the screen's shape (fourByThree) unless asked
+// for at the mode's own size; a snapshot's always is the mode's own.
+bool writeScreenFiles(const Machine& m, const std::string& stem, std::string* error, bool fourByThree = false);
+
+// A screenshot's size: every mode is shown at 4:3, as the monitor, the window
+// and the GIF show it.
+constexpr int shotWidth = 640, shotHeight = 480;
+// The picture at width x height, nearest pixel (as the GIF recorder scales).
+IndexedImage scaledImage(const IndexedImage& image, int width, int height);
 
 }  // namespace velmora

@@ -21,6 +21,7 @@ struct Settings {
     std::optional<InputScript> input;      // VELMORA_INPUT, read and parsed
     std::string snapshotDir;               // VELMORA_SNAPSHOTS (made by makeSnapshotFolder)
     std::string shotsDir;                  // VELMORA_SHOTS, or the default (shots_folder.hpp), absolute
+    bool nativeShots = false;              // VELMORA_SHOT_SIZE=native: screenshots at the mode's size, not 640x480
     bool shotsDirMade = false;             // made by readSettings, once every other setting was good
     std::string recordPath;                // VELMORA_RECORD
     std::int64_t recordFrom = 0;           // VELMORA_RECORD_SPAN, in nanoseconds
@@ -36,7 +37,10 @@ struct Settings {
 using SettingLookup = std::function<const char*(const char*)>;
 
 // Every setting from `lookup`; false with one line saying what is wrong.
-bool readSettings(const SettingLookup& lookup, Settings& out, std::string& error);
+// `tell` is told, in one line, what the reading waits for (an input script
+// that is a FIFO with no writer yet).
+bool readSettings(const SettingLookup& lookup, Settings& out, std::string& error,
+                  const std::function<void(const std::string&)>& tell = {});
 
 // The snapshot folder, made if it is missing, once the run has begun; false
 // with the reason in `error`.
