@@ -8,6 +8,8 @@
 // - CPU while the title plays against the native window under Xvfb (goal:
 //   ratio <= 1);
 // - CPU while the page is hidden;
+// - CPU on the playground's page, paused at a line's first write and then
+//   waiting with it drawn, against the same blinking cursor (goal <= 1.5);
 // - the nine scripted demonstrations' time in the page against native.
 // CPU is that of all Chromium's processes (or the native program's), from
 // /proc, so the compositor and the GPU process are counted too.
@@ -58,7 +60,7 @@ const report = (label, value) => console.log(`${label.padEnd(52)} ${value}`);
 
 // ---- sizes ----
 for (const suspend of ['jspi', 'asyncify'])
-  for (const program of ['examples', 'examples-green', 'lessons']) {
+  for (const program of ['examples', 'examples-green', 'lessons', 'playground']) {
     const files = ['.wasm', '.js', '.data'].map((e) => path.join(site, suspend, program + e)).filter(fs.existsSync);
     const bytes = files.reduce((n, f) => n + zlib.gzipSync(fs.readFileSync(f), { level: 9 }).length, 0);
     report(`${program} (${suspend}): wasm+js+data, gzip -9`, `${(bytes / 1000).toFixed(1)} kB`);
@@ -124,6 +126,22 @@ const blinkCpu = await cpuPercent(chromiumPid, 10);
 report('static page with one blinking cursor', `${blinkCpu.toFixed(1)}% of one core`);
 report('menu against the blinking cursor (goal <= 1.5)', (menuCpu / blinkCpu).toFixed(2));
 await blink.close();
+
+// ---- the playground: paused at its first write, then waiting with the line drawn ----
+const play = await browser.newPage();
+await play.setViewport({ width: 1024, height: 800 });
+await play.goto(`${origin}/playground.html?line=20,10,30,18`);
+await play.waitForFunction(() => window.velmoraStats.status.startsWith('PAUSED'), { timeout: 60000 });
+await sleep(1000);
+const pausedCpu = await cpuPercent(chromiumPid, 10);
+report('playground, paused at the first write', `${pausedCpu.toFixed(1)}% of one core`);
+report('  against the blinking cursor (goal <= 1.5)', (pausedCpu / blinkCpu).toFixed(2));
+await play.click('[data-aid="pause"]');
+await sleep(1000);
+const drawnCpu = await cpuPercent(chromiumPid, 10);
+report('playground, waiting with the line drawn', `${drawnCpu.toFixed(1)}% of one core`);
+report('  against the blinking cursor (goal <= 1.5)', (drawnCpu / blinkCpu).toFixed(2));
+await play.close();
 
 // ---- the native window, the same seconds of the title ----
 if (spawnSync('sh', ['-c', 'command -v Xvfb']).status === 0) {

@@ -78,7 +78,9 @@ headless for scripts, exactly as the old machine ran them:
 
  * velmora-examples (and velmora-examples-green): a title, then nine
    demonstrations to choose from a menu;
- * velmora-lessons: lesson texts chosen with the mouse from a menu.
+ * velmora-lessons: lesson texts chosen with the mouse from a menu;
+ * velmora-playground: a line or circle of one's own, drawn by the kit's
+   routine pixel by pixel beside the computation on the board.
 
 Teaching aids in every front end: pause, one pixel write at a time
 forwards and back, a magnifier and an inspector that name what the

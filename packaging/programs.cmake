@@ -1,5 +1,5 @@
-# The installed commands are velmora-examples, velmora-examples-green and
-# velmora-lessons; the lesson browser itself lives in libexec, since it reads
+# The installed commands are velmora-examples, velmora-examples-green,
+# velmora-lessons and velmora-playground; the lesson browser itself lives in libexec, since it reads
 # its lessons from the current folder and velmora-lessons starts it there.
 set(VELMORA_LESSONS_DIR ${CMAKE_INSTALL_DATADIR}/velmora/lessons)
 set(VELMORA_LESSONS_PROGRAM ${CMAKE_INSTALL_LIBEXECDIR}/velmora/lessons)
@@ -18,9 +18,11 @@ if(TARGET examples)
   install(PROGRAMS $<TARGET_FILE:examples-green> DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME velmora-examples-green)
   install(PROGRAMS $<TARGET_FILE:lessons> DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/velmora)
   install(PROGRAMS ${CMAKE_CURRENT_BINARY_DIR}/velmora-lessons DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(PROGRAMS $<TARGET_FILE:playground> DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME velmora-playground)
   # Renamed on the way, so install(TARGETS) cannot strip them.
   set(_velmora_strip_list
-    ${CMAKE_INSTALL_BINDIR}/velmora-examples ${CMAKE_INSTALL_BINDIR}/velmora-examples-green ${VELMORA_LESSONS_PROGRAM})
+    ${CMAKE_INSTALL_BINDIR}/velmora-examples ${CMAKE_INSTALL_BINDIR}/velmora-examples-green ${VELMORA_LESSONS_PROGRAM}
+    ${CMAKE_INSTALL_BINDIR}/velmora-playground)
   # The compiler's notes go too, as Debian strips them (not on macOS, whose
   # strip knows no sections by name).
   set(_velmora_strip_options)
@@ -43,7 +45,7 @@ if(TARGET examples)
   file(GLOB LESSON_FILES ${PROJECT_SOURCE_DIR}/lessons/text/*.dat)
   install(FILES ${LESSON_FILES} DESTINATION ${VELMORA_LESSONS_DIR})
 
-  foreach(program velmora-examples velmora-examples-green velmora-lessons)
+  foreach(program velmora-examples velmora-examples-green velmora-lessons velmora-playground)
     install(FILES desktop/${program}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
     install(FILES icons/${program}.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
     velmora_manual_page(${program} 1)

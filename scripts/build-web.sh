@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the browser edition: a static site in build-web/site/ with a page for
-# each of examples, examples-green and lessons. Each program is built twice:
+# each of examples, examples-green, lessons and playground. Each program is built twice:
 # for JSPI (the browser suspends WebAssembly at a wait) and with Asyncify (the
 # compiler rewrites the code to unwind at a wait) for browsers without JSPI;
 # the page picks one. Any static server will do:
@@ -11,7 +11,7 @@ out=$root/build-web
 site=$out/site
 page=$root/platform/front/browser/page
 "$root/scripts/install-web-deps.sh"
-programs=(examples examples-green lessons)
+programs=(examples examples-green lessons playground)
 # Debian's emscripten runs its JavaScript tools with Debian's node modules; a
 # node from elsewhere does not look there by itself.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
@@ -28,7 +28,7 @@ mkdir -p "$site"
 for suspend in jspi asyncify; do
   mkdir -p "$site/$suspend"
   for p in "${programs[@]}"; do
-    dir=$out/$suspend/$( [ "$p" = lessons ] && echo lessons || echo examples )
+    case $p in lessons|playground) dir=$out/$suspend/$p ;; *) dir=$out/$suspend/examples ;; esac
     cp "$dir/$p.js" "$dir/$p.wasm" "$site/$suspend/"
     [ -f "$dir/$p.data" ] && cp "$dir/$p.data" "$site/$suspend/"
   done
@@ -37,7 +37,7 @@ cp "$page/velmora-page.js" "$page/webm-duration.js" "$page/velmora.css" "$page/i
 # The kit's reference, from the headers' comments, as velmora-kit(3) has it.
 version=$(sed -n 's/^project(velmora VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
 python3 "$root/packaging/kit_reference.py" "$root" --version "$version" --html "$site/kit.html"
-declare -A titles=([examples]="Examples" [examples-green]="Examples (green)" [lessons]="Lessons")
+declare -A titles=([examples]="Examples" [examples-green]="Examples (green)" [lessons]="Lessons" [playground]="Playground")
 for p in "${programs[@]}"; do
   sed -e "s/@PROGRAM@/$p/g" -e "s/@TITLE@/${titles[$p]}/g" "$page/program.html" >"$site/$p.html"
 done

@@ -45,3 +45,14 @@ printf 'keys 10\\n\n' > "$work/script"
 VELMORA_DISPLAY=headless VELMORA_INPUT="$work/script" VELMORA_SNAPSHOTS="$work/snap" VELMORA_SPEED=max "$program" >/dev/null
 convert "$work/snap/0002.png" -filter point -resize 200% "$out/title.png"
 echo "$out/title.png"
+# The playground on the textbook's line, at 4:3 (its small font wants the room).
+playground=$build/playground/playground
+if [ -x "$playground" ]; then
+  rm -rf "$work/snap"; mkdir "$work/snap"
+  printf 'keys <f6><f6><f6><f6><f6><f6><f6><f6><f6><f6>\nwait 100\n' > "$work/script"
+  VELMORA_DISPLAY=headless VELMORA_INPUT="$work/script" VELMORA_SNAPSHOTS="$work/snap" "$playground" line 20 10 30 18 \
+    >/dev/null
+  last=$(ls "$work"/snap/*.png | tail -1)
+  convert "$last" -filter point -resize '960x720!' "$out/playground.png"
+  echo "$out/playground.png"
+fi

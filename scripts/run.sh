@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # Builds Velmora and starts one of its programs: examples (the default),
-# examples-green or lessons. The lesson browser starts in the folder of its
-# lessons, since it reads them from the current directory.
+# examples-green, lessons or playground (with its figure, if given:
+# run.sh playground line 20 10 30 18). The lesson browser starts in the
+# folder of its lessons, since it reads them from the current directory.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 program=${1:-examples}
+[ $# -gt 0 ] && shift
 case $program in
 examples|examples-green) dir=examples ;;
 lessons) dir=lessons ;;
-*) echo "run.sh: no program '$program'; the programs are examples, examples-green and lessons" >&2; exit 2 ;;
+playground) dir=playground ;;
+*) echo "run.sh: no program '$program'; the programs are examples, examples-green, lessons and playground" >&2; exit 2 ;;
 esac
 "$root/scripts/install-deps.sh" run
 # A first build leaves the tests out, whose libraries run does not install;
@@ -23,4 +26,4 @@ if [ "$program" = lessons ]; then
   export VELMORA_LAUNCHED_FROM=${VELMORA_LAUNCHED_FROM:-$PWD}
   cd "$root/lessons/text"
 fi
-exec "$root/build/$dir/$program"
+exec "$root/build/$dir/$program" "$@"

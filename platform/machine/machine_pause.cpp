@@ -1,5 +1,6 @@
 // The machine's teaching aids: pause, single-step and the pixel inspector.
 #include <algorithm>
+#include <vector>
 
 #include "velmora/pc/machine.hpp"
 
@@ -61,6 +62,8 @@ void Machine::holdWhilePaused() {
     if (holding)
         for (MachineObserver* o : observers_) o->holdBegins(*this);
     while (paused_ && stepBudget_ == 0) {
+        for (MachineObserver* o : std::vector(observers_)) o->standing(*this);
+        if (!paused_ || stepBudget_ != 0) break;  // a watcher let it run
         if (onHold) {
             onHold(*this);
         } else {

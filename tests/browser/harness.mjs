@@ -62,17 +62,19 @@ export async function stopChromium(browser) {
 
 export const programFile = {
   examples: 'examples/examples', 'examples-green': 'examples/examples-green', lessons: 'lessons/lessons',
+  playground: 'playground/playground',
 };
 
 // Runs a native program headless with `script`, snapshots in `snapshots`;
-// returns its wall time in milliseconds and the last snapshot's path.
-export function runNative(nativeBuild, program, script, snapshots, root) {
+// returns its wall time in milliseconds and the last snapshot's path. `args`:
+// its command line (the playground's figure).
+export function runNative(nativeBuild, program, script, snapshots, root, args = []) {
   fs.rmSync(snapshots, { recursive: true, force: true });
   fs.mkdirSync(snapshots, { recursive: true });
   const scriptFile = path.join(snapshots, 'script');
   fs.writeFileSync(scriptFile, script);
   const started = performance.now();
-  const run = spawnSync(path.join(nativeBuild, programFile[program]), [], {
+  const run = spawnSync(path.join(nativeBuild, programFile[program]), args, {
     cwd: program === 'lessons' ? path.join(root, 'lessons', 'text') : snapshots,
     env: { ...process.env, VELMORA_DISPLAY: 'headless', VELMORA_INPUT: scriptFile, VELMORA_SNAPSHOTS: snapshots },
     stdio: ['ignore', 'ignore', 'pipe'],

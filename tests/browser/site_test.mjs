@@ -24,6 +24,8 @@ const { server, origin } = await serve({ '/native/': work, '/': site });
 // screen before the keys that leave it.
 const keysToPicture = { 1: 'x', 2: 'x', 3: 'xx', 4: 'xx', 5: 'x', 6: 'x', 7: 'x', 8: 'xx', 9: 'xx' };
 const arrowAt = (x, y) => [[x, y, 12, 17]];
+// The playground shows the mouse driver's arrow where a reset puts it, the middle of 320x200.
+const playgroundArrow = arrowAt(160, 100);
 const cases = [
   { name: 'examples menu', program: 'examples', script: 'wait 30000\n', text: 'What is your choice?' },
   { name: 'examples menu, Asyncify build', program: 'examples', script: 'wait 30000\n',
@@ -34,6 +36,12 @@ const cases = [
   { name: 'demonstration 6, green, 2D canvas', program: 'examples-green', script: 'keys 6\\nx\n', extra: '&gl=0' },
   { name: 'lessons menu', program: 'lessons', script: 'wait 50\nmove 200 200\nwait 100\n', mask: arrowAt(200, 200) },
   { name: 'lessons topic clicked', program: 'lessons', script: 'wait 50\nmove 200 105\ndown\nwait 20\nup\nwait 100\n' },
+  // The figure from the address is the one from the command line: the same
+  // pixels, the same table beside the grid.
+  { name: 'playground line from the address', program: 'playground', script: 'wait 100\n',
+    args: ['line', '20', '10', '30', '18'], extra: '&line=20,10,30,18&gl=1', mask: playgroundArrow },
+  { name: 'playground circle stepped', program: 'playground', script: 'keys <f6><f6><f6>\nwait 100\n',
+    args: ['circle', '160', '100', '40', '9'], extra: '&circle=160,100,40,9&gl=1', mask: playgroundArrow },
 ];
 
 after(async () => {
@@ -51,7 +59,7 @@ describe('each page ends on the native picture', () => {
   for (const [n, c] of cases.entries()) {
     test(c.name, async () => {
       const dir = path.join(work, String(n));
-      const native = runNative(nativeBuild, c.program, c.script, dir, root);
+      const native = runNative(nativeBuild, c.program, c.script, dir, root, c.args);
       // WebGL even in software, unless the case asks for the 2D canvas.
       const pageMs = await runPage(page, origin, c.program, c.script, c.extra || '&gl=1');
       const stats = await page.evaluate(() => window.velmoraStats);
@@ -90,6 +98,39 @@ describe('input from the page', () => {
     await page.touchscreen.tap(box.x + (box.width * 200) / 640, box.y + (box.height * 110) / 480);
     await page.waitForFunction(() => window.velmoraStats.text.trim() !== '', { timeout: 20000 });
     assert.equal(await page.evaluate(() => document.getElementById('text').getAttribute('aria-live')), 'polite');
+    await page.close();
+  });
+
+  test('two taps in the playground draw the line the command line draws', async () => {
+    const dir = path.join(work, 'tapped');
+    const native = runNative(nativeBuild, 'playground', 'wait 100\n', dir, root, ['line', '22', '12', '27', '19']);
+    const page = await browser.newPage();
+    await page.setViewport({ width: 800, height: 700, hasTouch: true, isMobile: true });
+    await page.goto(`${origin}/playground.html`);
+    // The first line stands paused at its first write.
+    await page.waitForFunction(() => window.velmoraStats.status.startsWith('PAUSED'));
+    // The first line's grid: 14 pixels a cell from (19, 8), its top at y = 8.
+    // The screen is looked for at each tap: once it has focus the page says
+    // so above it, and it moves.
+    const tap = async (x, y) => {
+      const box = await (await page.$('#screen')).boundingBox();
+      await page.touchscreen.tap(box.x + (box.width * ((x - 19) * 14 + 7.5)) / 320,
+                                 box.y + (box.height * (8 + (y - 8) * 14 + 7.5)) / 200);
+      await new Promise((r) => setTimeout(r, 300));
+    };
+    await tap(22, 12);
+    await tap(27, 19);
+    // The new line opens paused at its first write; Resume (F5) runs it to its end.
+    await page.waitForFunction(() => window.velmoraStats.status.startsWith('PAUSED'));
+    await page.tap('[data-aid="pause"]');
+    const arrow = arrowAt((27 - 19) * 14 + 7, 8 + (19 - 8) * 14 + 7);
+    let result;
+    for (let tries = 0; tries < 50; ++tries) {
+      result = await compareCanvas(page, `/native/tapped/${path.basename(native.last)}`, arrow);
+      if (result.differing === 0) break;
+      await new Promise((r) => setTimeout(r, 200));
+    }
+    assert.deepEqual(result, { differing: 0, first: null });
     await page.close();
   });
 

@@ -8,7 +8,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 build=$1 build_type=$2 maintainer=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-programs="velmora-examples velmora-examples-green velmora-lessons"
+programs="velmora-examples velmora-examples-green velmora-lessons velmora-playground"
 
 fail() { echo "$*"; exit 1; }
 
@@ -30,6 +30,10 @@ check_programs() {  # installed root (holding bin/, share/, ...)
   out=$(printf '10\n' | VELMORA_DISPLAY=headless VELMORA_SPEED=max "$bin/velmora-examples")
   echo "$out" | grep -q "What is your choice?" || fail "velmora-examples did not show its menu"
   printf '10\n' | VELMORA_DISPLAY=headless VELMORA_SPEED=max "$bin/velmora-examples-green" >/dev/null
+  # The playground draws the textbook's line: eleven rows in its step table.
+  printf 'wait 100\n' > "$work/script"
+  VELMORA_INPUT="$work/script" VELMORA_TRACE="$work/t.csv" "$bin/velmora-playground" line 20 10 30 18 2>/dev/null
+  [ "$(grep -c ',_gLineBres,' "$work/t.csv")" = 11 ] || fail "velmora-playground did not draw the line"
   # The launcher starts the lesson browser among its lessons: a click on the
   # first topic pages basic1.dat.
   printf 'wait 100\nmove 200 100\ndown\nwait 100\nup\nkeys x\n' > "$work/script"
@@ -80,7 +84,7 @@ check_programs() {  # installed root (holding bin/, share/, ...)
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 check_programs "$work/prefix"
 if [ "$build_type" = Release ]; then
-  for p in velmora-examples velmora-examples-green; do
+  for p in velmora-examples velmora-examples-green velmora-playground; do
     ! has_symbols "$work/prefix/bin/$p" || fail "$p is installed unstripped from a Release build"
   done
 fi
@@ -90,7 +94,7 @@ runtime=$(ls "$work"/pkg/velmora_*.deb) dev=$(ls "$work"/pkg/velmora-dev_*.deb)
 [ "$(ls "$work"/pkg/*.deb | wc -l)" = 2 ] || fail "cpack made $(ls "$work"/pkg/*.deb) rather than velmora and velmora-dev"
 dpkg-deb -x "$runtime" "$work/root"
 check_programs "$work/root/usr"
-for p in bin/velmora-examples bin/velmora-examples-green libexec/velmora/lessons; do
+for p in bin/velmora-examples bin/velmora-examples-green bin/velmora-playground libexec/velmora/lessons; do
   ! has_symbols "$work/root/usr/$p" || fail "the package's $p is not stripped"
 done
 # The runtime package holds no development files, the development package

@@ -155,7 +155,8 @@ TEST_F(KeyTable, EveryCommandHasOneKeyAndTheHelpListsThemAll) {
 
 // The README's table of keys and the manual pages' list are the key table's.
 TEST_F(KeyTable, TheReadmeAndTheManualPagesNameEachKeyAsTheTableDoes) {
-    for (const char* file : {"README.md", "packaging/man/velmora-examples.1.in", "packaging/man/velmora-lessons.1.in"}) {
+    for (const char* file : {"README.md", "packaging/man/velmora-examples.1.in", "packaging/man/velmora-lessons.1.in",
+                             "packaging/man/velmora-playground.1.in"}) {
         SCOPED_TRACE(file);
         std::ifstream in(fs::path(VELMORA_SOURCE_DIR) / file);
         ASSERT_TRUE(in) << "cannot read it";

@@ -188,12 +188,15 @@ private:
     void takePageInput(Machine& m) {
         // After a press or a release the rest waits a while, so that a
         // program that looks at the mouse once a frame sees a quick tap too.
-        if (m.clock().now() < heldUntil_) return;
+        // Not while paused: machine time stands still then, and the rest
+        // (Resume among it) would wait for ever; the driver keeps the press.
+        auto waiting = [&] { return !m.paused() && m.clock().now() < heldUntil_; };
+        if (waiting()) return;
         std::int32_t events[4 * 32];
         int n;
         while ((n = velmora_page_poll(events, 32)) > 0) {
             for (int i = 0; i < n; ++i) apply(m, events + 4 * i);
-            if (m.clock().now() < heldUntil_) return;
+            if (waiting()) return;
         }
     }
 

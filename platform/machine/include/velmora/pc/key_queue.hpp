@@ -25,6 +25,7 @@ public:
     void push(std::uint8_t code) { codes_.push_back(code); }
     void pushExtended(ExtendedKey key) { push(0); push(std::uint8_t(key)); }
     bool empty() const { return codes_.empty(); }
+    std::uint8_t front() const { return codes_.front(); }  // the next code, left waiting
     std::size_t size() const { return codes_.size(); }
     std::uint8_t pop() { auto c = codes_.front(); codes_.pop_front(); return c; }
     void clear() { codes_.clear(); }

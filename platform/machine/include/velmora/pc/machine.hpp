@@ -87,6 +87,11 @@ public:
     virtual void modeChanging(Machine&) {}
     // Paused: the program stands still from now, and runs on after `held`.
     virtual void holdBegins(Machine&) {}
+    // Paused, at each turn of the hold before the picture is shown again:
+    // after each step forward or back the writes in effect are others. A
+    // watcher may resume or step the machine here (the playground's view
+    // and its own keys).
+    virtual void standing(Machine&) {}
     virtual void holdEnded(Machine&, std::chrono::nanoseconds held) { (void)held; }
     // The program has ended; the front end has given the display back.
     virtual void ended(Machine&) {}

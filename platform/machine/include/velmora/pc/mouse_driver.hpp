@@ -21,6 +21,7 @@ public:
     int buttons() const { return buttons_; }  // held now
     // Function 3's button bits: held now, or pressed since the last read.
     int readButtons();
+    int pressedSinceRead() const { return pressed_; }  // as readButtons would add them, left unread
     // Presses not yet read are dropped (a mode switch: they were made for
     // another screen).
     void forgetPresses() { pressed_ = 0; }
