@@ -28,7 +28,15 @@ Box figureBox(const Figure& f) {
             std::max<int>(f.ya, f.yb) + band};
 }
 
-std::string pointText(int x, int y) { return "(" + std::to_string(x) + "," + std::to_string(y) + ")"; }
+// Appended in place: GCC 12's -Wrestrict misfires on "(" + a temporary.
+std::string pointText(int x, int y) {
+    std::string s = "(";
+    s += std::to_string(x);
+    s += ',';
+    s += std::to_string(y);
+    s += ')';
+    return s;
+}
 
 std::string optionalText(const std::optional<int>& v) { return v ? std::to_string(*v) : ""; }
 
