@@ -10,19 +10,19 @@ want=${1:-all}
 case $want in run|all) ;; *) echo "usage: install-deps.sh [run|all]" >&2; exit 2 ;; esac
 
 # Each list: what building and running need, then what the tests add.
-apt_run=(cmake g++ make pkg-config python3 libsdl2-dev libpng-dev libgif-dev)
+apt_run=(cmake g++ make pkg-config python3 libsdl2-dev libpng-dev libgif-dev libsixel-dev)
 apt_test=(libgtest-dev googletest libbenchmark-dev      # the tests, the benchmarks
   xvfb xdotool x11-apps imagemagick libx11-dev libxfixes-dev  # the window test
   tmux xterm fonts-dejavu-core                         # the terminal tests
   clang libclang-rt-dev                                # the fuzzers (libFuzzer)
   dpkg-dev lintian desktop-file-utils)                 # the package test
-dnf_run=(cmake gcc-c++ make pkgconf-pkg-config python3 SDL2-devel libpng-devel giflib-devel)
+dnf_run=(cmake gcc-c++ make pkgconf-pkg-config python3 SDL2-devel libpng-devel giflib-devel libsixel-devel)
 dnf_test=(gtest-devel google-benchmark-devel xorg-x11-server-Xvfb xdotool xorg-x11-apps ImageMagick
   libX11-devel libXfixes-devel tmux xterm dejavu-sans-mono-fonts clang compiler-rt dpkg-dev)
-pacman_run=(cmake gcc make pkgconf python sdl2 libpng giflib)
+pacman_run=(cmake gcc make pkgconf python sdl2 libpng giflib libsixel)
 pacman_test=(gtest benchmark xorg-server-xvfb xdotool xorg-apps imagemagick libx11 libxfixes tmux xterm ttf-dejavu clang
   compiler-rt dpkg)
-brew_run=(cmake pkg-config python3 sdl2 libpng giflib)
+brew_run=(cmake pkg-config python3 sdl2 libpng giflib libsixel)
 brew_test=(googletest google-benchmark imagemagick tmux llvm)
 
 if command -v apt-get >/dev/null && command -v dpkg-query >/dev/null; then manager=apt

@@ -10,9 +10,10 @@
 // composed here, and only its changed rows are sent. The text screen is also
 // written to the page as text (its reading view and what its live region
 // says), with the key waits that count a graphics picture's steps.
+// The text cursor is an element of the page's own over the canvas, which
+// blinks it (a blink costs no new picture).
 // Time: the machine keeps its own clock; each wait is a suspension that gives
-// the browser its turn. While the program waits for input nothing runs but
-// the cursor's blink. A hidden page stops the machine; it goes on where it
+// the browser its turn. While the program waits for input nothing runs. A hidden page stops the machine; it goes on where it
 // was when the page is shown again.
 // Settings: the page's address holds them (?speed=max is VELMORA_SPEED=max),
 // read and checked by the same settings reading as everywhere else.
@@ -161,11 +162,13 @@ public:
 
     bool awaitInput(Machine& m) override {
         if (scripted_) return scripted_->awaitInput(m);
-        // Sleep until the picture next changes by itself (the cursor's blink)
-        // or input arrives, whichever is first; then let the machine catch up
+        // Sleep until input arrives or a while has passed, whichever is
+        // first; then let the machine catch up
         // with the time that passed, without a wake-up for each frame.
+        // The page blinks the cursor itself: nothing else changes by itself.
         const RetraceClock::Nanos t0 = m.now();
-        const RetraceClock::Nanos target = present_.quietUntil(m);
+        const RetraceClock& clock = m.clock();
+        const RetraceClock::Nanos target = clock.frameStart(clock.frameAt(t0) + Presentation::quietFrames);
         const auto entered = Clock::now();
         velmora_page_wait_input(int((target - t0 + 999'999) / 1'000'000));
         const auto passed = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - entered).count();
@@ -292,12 +295,23 @@ private:
             present_.forgetPicture();
             if (!drawIndexed(m)) return;
         } else {
+            // Without the cursor: the page blinks that itself.
             bool changed = false;
-            const RgbFrame& frame = present_.picture(m, &changed, blinking);
-            if (!changed && !showingIndexed_) return;
-            drawComposed(frame);
+            const RgbFrame& frame = present_.picture(m, &changed, false);
+            if (changed || showingIndexed_) drawComposed(frame);
         }
+        showCursor(m, blinking);
         mirrorText(m);
+    }
+
+    void showCursor(const Machine& m, bool blinking) {
+        const TextScreen& t = m.text();
+        const bool on = blinking && m.mode() == VideoMode::Text80x25;
+        const int row = on ? t.cursorRow() : -1, col = on ? t.cursorCol() : 0;
+        const int rgb = on ? int(rgb888(defaultTextPalette()[t.cell(row, col).attr & 0x0F])) : 0;
+        if (row == cursorShown_[0] && col == cursorShown_[1] && rgb == cursorShown_[2]) return;
+        cursorShown_ = {row, col, rgb};
+        velmora_page_cursor(row, col, rgb);
     }
 
     // Only what changed goes to the page: the indices, the palette, or both;
@@ -378,6 +392,7 @@ private:
 
     std::unique_ptr<FrontEnd> scripted_;
     Presentation present_;
+    std::array<int, 3> cursorShown_{-2, 0, 0};  // row (-1 none), column, colour as the page has them
     Clock::time_point lastYield_ = Clock::now();
     bool pausedShown_ = false;
     RetraceClock::Nanos heldUntil_ = 0;

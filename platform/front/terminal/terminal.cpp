@@ -12,7 +12,13 @@
 // indices and the colour registers are set as the terminal's palette
 // (terminal_palette), so that a palette animation sends the entries that
 // changed rather than every cell; the terminal's own palette comes back
-// (OSC 104) wherever the terminal is given back. Each frame sends only the cells that
+// (OSC 104) wherever the terminal is given back. Where the terminal shows
+// pixels (kitty's graphics protocol or sixel, asked at the start:
+// pixel_protocol), a graphics picture is one image of real pixels, 4:3 and as
+// large as fits above the status line, and the status line says how large a
+// terminal shows every pixel when it is smaller; while the help or the
+// details stand over the picture it is half-blocks again, so that they can.
+// Each frame sends only the cells that
 // changed (cell_painter), and nothing at all while the picture stands still,
 // so a program waiting at a key costs next to no CPU. A terminal slower than
 // the frames never holds the machine back: frames go out while it runs on,
@@ -49,6 +55,7 @@
 #include "host_terminal.hpp"
 #include "input_decoder.hpp"
 #include "palette_probe.hpp"
+#include "pixel_protocol.hpp"
 #include "picture.hpp"
 #include "deliver.hpp"
 #include "overlay.hpp"
@@ -85,6 +92,7 @@ public:
     void open(Machine&) override {
         takeTerminal();
         paletteEntries_ = terminalTakesPalette(typedMeanwhile_);
+        pixels_ = askTerminal(typedMeanwhile_);
         terminalSize(cols_, rows_);
         painter_.reset(cols_, rows_);
         writer_.openTerminal();
@@ -119,11 +127,36 @@ public:
         status_ = std::move(status);
         overlay_ = std::move(overlay);
         const Layout layout = layoutFor(m.mode(), cols_, rows_);
-        picture_.draw(m, layout, cells_, cursor_, paletteEntries_);
-        drawOverlay(cells_, cols_, rows_, overlay_, status_, cursor_);
+        const PixelPlace place = pixelPlaceFor(pixels_, cols_, rows_);
+        const bool image = pixels_.protocol != PixelProtocol::None && layout.kind == Layout::Pixels &&
+                           place.width > 0 && overlay_.help.empty() && overlay_.details.empty() &&
+                           overlay_.inspector.empty();
         out_.clear();
+        if (image != imageShown_) {
+            // From cells to an image or back: every cell is drawn again, and
+            // kitty's image, which stands apart from the cells, is taken away.
+            if (!image && pixels_.protocol == PixelProtocol::Kitty) out_ += "\x1b_Ga=d,d=A,q=2\x1b\\";
+            painter_.reset(cols_, rows_);
+            imageShown_ = image;
+        }
+        if (image) {
+            cells_.assign(std::size_t(cols_) * rows_, solidCell(0x000000));
+            cursor_ = {};
+            sayWhatTheModeNeeds(m, place, start);
+        } else {
+            picture_.draw(m, layout, cells_, cursor_, paletteEntries_);
+        }
+        drawOverlay(cells_, cols_, rows_, overlay_, status_, cursor_);
+        const std::size_t cellsAt = out_.size();
         painter_.paint(cells_, cursor_, out_);
-        if (paletteEntries_ && m.mode() == VideoMode::Mode13h) {
+        if (image && (pictureChanged || out_.size() > cellsAt || !imageUpToDate_)) {
+            // Over the cells, which are blank where it stands.
+            composeFrame(m, frame_);
+            image_.encode(pixels_.protocol, frame_, place, out_);
+            imageUpToDate_ = true;
+        }
+        if (!image) imageUpToDate_ = false;
+        if (!image && paletteEntries_ && m.mode() == VideoMode::Mode13h) {
             // The colour registers that changed, shown together with the cells.
             entries_.clear();
             palette_.update(m.registers().all(), entries_);
@@ -216,9 +249,38 @@ private:
         apply(m);
     }
 
+    // The status line says, once a mode is shown smaller than its pixels,
+    // how large a terminal would show them all.
+    void sayWhatTheModeNeeds(const Machine& m, const PixelPlace& place, Clock::time_point now) {
+        const ModeSize size = modeSize(m.mode());
+        const bool smaller = place.width < std::max(size.width, size.height * 4 / 3);
+        const std::string key = std::to_string(int(m.mode())) + "/" + std::to_string(cols_) + "x" + std::to_string(rows_);
+        if (!smaller || key == saidFor_) return;
+        saidFor_ = key;
+        int cols = 0, rows = 0;
+        cellsForEveryPixel(pixels_, size.width, size.height, cols, rows);
+        present_.aids().notice("the " + std::to_string(size.width) + "x" + std::to_string(size.height) +
+                                   " mode shows every pixel in a terminal of " + std::to_string(cols) + "x" +
+                                   std::to_string(rows),
+                               now);
+    }
+
+    // Where the mouse's cells fall on the picture: the image's when one is
+    // shown, in the half-blocks' terms (a column a dot, a row two).
+    Layout inputLayout(const Machine& m) const {
+        Layout layout = layoutFor(m.mode(), cols_, rows_);
+        if (!imageShown_ || layout.kind != Layout::Pixels) return layout;
+        const PixelPlace place = pixelPlaceFor(pixels_, cols_, rows_);
+        layout.left = place.col;
+        layout.width = std::max(1, place.width / pixels_.cellW);
+        layout.top = place.row * 2;
+        layout.height = std::max(1, place.height * 2 / pixels_.cellH);
+        return layout;
+    }
+
     void apply(Machine& m) {
         const bool wasRecording = recording(m);
-        const Layout layout = layoutFor(m.mode(), cols_, rows_);
+        const Layout layout = inputLayout(m);
         for (const InputEvent& e : events_) {
             if (!deliver(e, m, layout, present_, Clock::now())) {
                 writer_.close(0);  // no one waits for the rest of a frame on the way out
@@ -244,6 +306,12 @@ private:
     TerminalPalette palette_;
     std::string entries_;          // the entries a frame sets
     std::string typedMeanwhile_;   // keys that came with the palette's answer
+    PixelTerminal pixels_;         // what the terminal said of pixels
+    bool imageShown_ = false;      // the picture goes as an image, not cells
+    bool imageUpToDate_ = false;
+    PixelImage image_;
+    RgbFrame frame_;
+    std::string saidFor_;          // the mode and size the status line spoke of
     Picture picture_;
     std::vector<TermCell> cells_;
     CursorPlace cursor_;
