@@ -7,10 +7,13 @@
 #include <cstdio>
 #include <chrono>
 #include <cstdlib>
+#include <utility>
 
 #include "velmora/front/front_ends.hpp"
 #include "velmora/host/signal_cleanups.hpp"
+#include "velmora/outputs/gif_recorder.hpp"
 #include "velmora/outputs/lost_output.hpp"
+#include "velmora/outputs/row_file.hpp"
 #include "velmora/outputs/recording_rescue.hpp"
 #include "velmora/outputs/run_outputs.hpp"
 #include "velmora/outputs/step_table.hpp"
@@ -58,7 +61,7 @@ std::unique_ptr<FrontEnd> chooseFrontEnd(Settings& s) {
     switch (s.display) {
     case Settings::Display::Browser:
         // A script drives the page as it drives the headless machine.
-        if (auto b = makeBrowser(s.input ? headless(s) : nullptr, &why)) return b;
+        if (auto b = makeBrowser(std::exchange(s.input, std::nullopt), &why)) return b;
         refuse("no browser page: " + why);
     case Settings::Display::Headless: return headless(s);
     case Settings::Display::Window:
@@ -76,6 +79,12 @@ std::unique_ptr<FrontEnd> chooseFrontEnd(Settings& s) {
     if (::isatty(0) && ::isatty(1))
         if (auto t = makeTerminal(&why)) return t;
     return headless(s);
+}
+
+// The reason in "cannot write PATH: REASON".
+std::string afterPath(const std::string& error, const std::string& path) {
+    const std::string lead = "cannot write " + path + ": ";
+    return error.rfind(lead, 0) == 0 ? error.substr(lead.size()) : error;
 }
 
 // A recording that could not be written is said with the other lost output,
@@ -149,7 +158,9 @@ std::unique_ptr<Machine> makeMachineForRun() {
     Settings settings;
     std::string error;
     // On a web page the settings are in the page's address.
-    if (!readSettings(browserBuilt() ? SettingLookup(pageSetting) : SettingLookup(env), settings, error)) refuse(error);
+    auto tell = [](const std::string& line) { std::fprintf(stderr, "velmora: %s\n", oneLine(line).c_str()); };
+    if (!readSettings(browserBuilt() ? SettingLookup(pageSetting) : SettingLookup(env), settings, error, tell))
+        refuse(error);
     if (settings.shotsDirMade) madeShotsFolder = settings.shotsDir;
     // Every message about a file names it whole.
     for (std::string* path : {&settings.snapshotDir, &settings.recordPath, &settings.tracePath, &settings.callsPath})
@@ -158,33 +169,42 @@ std::unique_ptr<Machine> makeMachineForRun() {
     options.speed = settings.speed;
     options.shotsDir = settings.shotsDir;
     options.nativeShots = settings.nativeShots;
-    // Opened before the front end, so that a path that cannot be written is
-    // refused while the screen is still as it was.
-    std::unique_ptr<StepTable> stepTable;
-    if (!settings.tracePath.empty()) {
-        stepTable = StepTable::open(settings.tracePath, &error, settings.traceFrom, settings.traceTo);
-        if (!stepTable) refuse(error);
-    }
-    std::unique_ptr<CallTable> callTable;
-    if (!settings.callsPath.empty()) {
-        callTable = CallTable::open(settings.callsPath, &error);
-        if (!callTable) {
-            stepTable.reset();
-            refuse(error);
-        }
-    }
+    // Every setting has been checked. Then the front end, and only then the
+    // outputs: a run refused before it starts leaves every file and folder
+    // as it was (a plain file is written beside its name and takes it only
+    // when whole; a FIFO with no reader is refused at once).
     auto front = chooseFrontEnd(settings);
-    // Made only now, when nothing more can refuse the run before it starts.
-    if (!settings.snapshotDir.empty() && !makeSnapshotFolder(settings.snapshotDir, error)) {
-        front.reset();
-        refuse(error);
-    }
-    // Before the front end takes the display: from then on every way out
+    // Before the front end takes the display and the outputs are opened: from then on every way out
     // gives it back, the outputs are closed and the losses said, in that order.
     if (FrontEnd::SignalSafeRestore restore = front->restoreOnSignal())
         addSignalCleanup(CleanupStage::GiveDisplayBack, restore);
     addSignalCleanup(CleanupStage::CloseOutputs, closeRecordingNow);
+    addSignalCleanup(CleanupStage::CloseOutputs, closeRowFileNow);
     addSignalCleanup(CleanupStage::SayWhatWasLost, sayLostOutputNow);
+    std::unique_ptr<StepTable> stepTable;
+    std::unique_ptr<CallTable> callTable;
+    std::unique_ptr<GifRecorder> recording;
+    auto refuseWithOutputs = [&](const std::string& why) {
+        if (stepTable) stepTable->abandon();
+        if (callTable) callTable->abandon();
+        recording.reset();
+        front.reset();
+        refuse(why);
+    };
+    if (!settings.tracePath.empty()) {
+        stepTable = StepTable::open(settings.tracePath, &error, settings.traceFrom, settings.traceTo);
+        if (!stepTable) refuseWithOutputs(error);
+    }
+    if (!settings.callsPath.empty()) {
+        callTable = CallTable::open(settings.callsPath, &error);
+        if (!callTable) refuseWithOutputs(error);
+    }
+    if (!settings.recordPath.empty()) {
+        recording = GifRecorder::open(settings.recordPath, &error);
+        if (!recording)
+            refuseWithOutputs("cannot record to " + settings.recordPath + ": " + afterPath(error, settings.recordPath));
+    }
+    if (!settings.snapshotDir.empty() && !makeSnapshotFolder(settings.snapshotDir, error)) refuseWithOutputs(error);
     auto machine = std::make_unique<Machine>(std::move(front), std::move(options));
     madeShotsFolder.clear();
     Machine& m = *machine;
@@ -216,11 +236,8 @@ std::unique_ptr<Machine> makeMachineForRun() {
         m.onFrameBegan = [](std::chrono::nanoseconds late) { PacingReport::get().frameBegan(late); };
     }
     if (m.front().showsAtOpen()) m.passed(Milestone::FirstFrame);
-    if (!settings.recordPath.empty()) {
-        if (!outputs.startRecording(settings.recordPath, &error, settings.recordFrom, settings.recordTo)) {
-            m.shutdown();  // the terminal as it was, before the word
-            refuse(error);
-        }
+    if (recording) {
+        outputs.attachRecording(std::move(recording), settings.recordFrom, settings.recordTo);
         std::fprintf(stderr, "velmora: recording the screen to %s\n", oneLine(settings.recordPath).c_str());
     }
     return machine;

@@ -71,6 +71,10 @@ bool parseKeys(std::string_view s, std::vector<std::uint8_t>& codes, std::string
 bool parseInputScript(std::string_view text, InputScript& out, ScriptError& error) {
     out.events.clear();
     int lineNo = 0;
+    // The script's clock in nanoseconds, with room to spare for the
+    // program's own time: a script longer than this is refused at its line.
+    constexpr long long mostMs = 100LL * 36525 * 864'000;  // 100 years
+    long long totalMs = 0;
     while (!text.empty()) {
         ++lineNo;
         auto nl = text.find('\n');
@@ -101,6 +105,8 @@ bool parseInputScript(std::string_view text, InputScript& out, ScriptError& erro
         } else if (word == "wait") {
             long long ms;
             if (!parseInt(trim(rest), 0, 86'400'000, ms)) return fail("wait needs milliseconds, 0..86400000");
+            totalMs += ms;
+            if (totalMs > mostMs) return fail("the script's waits add up to more than 100 years of machine time");
             out.events.push_back(ScriptWait{ms});
         } else if (word == "move") {
             rest = trim(rest);

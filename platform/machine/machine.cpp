@@ -284,6 +284,17 @@ void Machine::setSpeed(std::uint32_t speed) {
 
 void Machine::advanceTo(RetraceClock::Nanos t) {
     const bool real = front_->realTime();
+    if (!real && !paused_ && frames_ > 0 &&
+        std::none_of(observers_.begin(), observers_.end(), [](MachineObserver* o) { return o->watchesEveryFrame(); })) {
+        // Off the wall clock, a long wait (a script's wait of a day) costs
+        // nothing: the frames in between, which nobody sees and no input
+        // reaches, are counted, not run; the last ones run as ever.
+        const std::int64_t from = clock_.frameAt(clock_.now()), to = clock_.frameAt(t);
+        if (to - from > 3) {
+            frames_ += std::uint64_t(to - from - 3);
+            clock_.setNow(clock_.frameStart(to - 2) - 1);
+        }
+    }
     while (true) {
         RetraceClock::Nanos next = clock_.nextFrameStart(clock_.now());
         RetraceClock::Nanos stop = next <= t ? next : t;

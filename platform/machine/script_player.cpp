@@ -1,5 +1,6 @@
 #include "velmora/pc/script_player.hpp"
 
+#include <cstdint>
 #include <type_traits>
 
 #include "velmora/pc/machine.hpp"
@@ -14,7 +15,9 @@ void ScriptPlayer::play(Machine& m, RetraceClock::Nanos now) {
                 if constexpr (std::is_same_v<T, ScriptKeys>) {
                     for (auto c : ev.codes) m.keys().push(c);
                 } else if constexpr (std::is_same_v<T, ScriptWait>) {
-                    readyAt_ += ev.ms * 1'000'000;
+                    // Scripts are bounded (input_script), but never past the clock's end.
+                    const RetraceClock::Nanos ns = ev.ms * 1'000'000;
+                    readyAt_ = readyAt_ > INT64_MAX - ns ? INT64_MAX : readyAt_ + ns;
                 } else if constexpr (std::is_same_v<T, ScriptMove>) {
                     m.mouse().setPosition(ev.x, ev.y);
                 } else {

@@ -14,6 +14,7 @@
 
 #include "velmora/pc/machine.hpp"
 #include "velmora/outputs/recording_rescue.hpp"
+#include "velmora/outputs/safe_files.hpp"
 #include "velmora/outputs/write_all.hpp"
 
 namespace velmora {
@@ -99,29 +100,27 @@ private:
 
 }  // namespace
 
-std::unique_ptr<GifRecorder> GifRecorder::open(const std::string& path, std::string* error) {
-    // Read as well: a move to 640x480 reads back what was written.
-    const int fd = openNew(path, O_RDWR | O_TRUNC);
-    if (fd < 0) {
-        if (error) *error = "cannot write " + path + ": " + std::strerror(errno);
-        return nullptr;
-    }
+std::unique_ptr<GifRecorder> GifRecorder::open(const std::string& path, std::string* error, bool takenForUs) {
+    // A plain file is written beside and takes the name when whole; it is
+    // open for reading as well: a move to 640x480 reads back what was
+    // written. A pipe or a device named as the recording is written to, never
+    // removed.
+    OutputFile out;
+    if (!openOutput(path, "", out, error, takenForUs)) return nullptr;
     std::unique_ptr<GifRecorder> r(new GifRecorder);
     int err = 0;
     GifFileType* gif = EGifOpen(&r->buffer_, collect, &err);
     if (!gif) {
-        ::close(fd);
-        ::unlink(path.c_str());
+        abandonOutput(out);
         if (error) *error = "cannot write " + path + ": " + GifErrorString(err);
         return nullptr;
     }
-    struct stat st {};
-    // A pipe or a device named as the recording is written to, never removed.
-    r->plainFile_ = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    r->plainFile_ = out.plain;
     r->gif_ = gif;
-    r->fd_ = fd;
-    r->path_ = path;
-    armRecordingRescue(fd, path.c_str());
+    r->fd_ = out.fd;
+    r->path_ = out.writing;
+    r->wholePath_ = path;
+    armRecordingRescue(out.fd, out.writing.c_str(), out.plain ? path.c_str() : nullptr);
     return r;
 }
 
@@ -440,8 +439,13 @@ bool GifRecorder::close(std::int64_t t) {
     disarmRecordingRescue();
     if (::close(fd_) != 0) fail(errno);
     fd_ = -1;
-    // A recording that could not be written whole is not left behind.
+    // A recording that could not be written whole is not left behind; a
+    // whole one takes its name.
     if ((failed_ || written_ == 0) && plainFile_) ::unlink(path_.c_str());
+    else if (plainFile_ && path_ != wholePath_ && ::rename(path_.c_str(), wholePath_.c_str()) != 0) {
+        fail(errno);
+        ::unlink(path_.c_str());
+    }
     return !failed_;
 }
 

@@ -6,7 +6,7 @@ namespace velmora {
 
 bool recordingBuilt() { return false; }
 
-std::unique_ptr<GifRecorder> GifRecorder::open(const std::string&, std::string* error) {
+std::unique_ptr<GifRecorder> GifRecorder::open(const std::string&, std::string* error, bool) {
     if (error) *error = "this build of Velmora cannot record (it was built without giflib)";
     return nullptr;
 }

@@ -9,9 +9,11 @@
 #include <cstdio>  // rename
 #include <cstring>
 #include <iterator>
+#include <string>
 
 #include "velmora/outputs/signals_held.hpp"
 #include "velmora/outputs/write_all.hpp"
+#include "velmora/pc/terminal_text.hpp"
 
 namespace velmora {
 
@@ -21,7 +23,14 @@ std::atomic<int> rescueFd{-1};
 std::atomic<off_t> committedBytes{0};
 std::atomic<int> committedFrames{0};
 char rescuePath[4096];
+char finalPath[4096];  // where the whole file goes (renamed from rescuePath), or ""
+char shownPath[4096];  // the recording's name as a message shows it, on one line
 char scratchPath[4096];
+
+void copyPath(char (&to)[4096], const std::string& from) {
+    std::strncpy(to, from.c_str(), sizeof to - 1);
+    to[sizeof to - 1] = 0;
+}
 void say(const char* s) { writeAll(2, s); }
 
 void sayNumber(int n) {
@@ -46,11 +55,12 @@ void closeRecordingNow() {
     if (frames > 0) {
         const off_t end = committedBytes.load();
         const char trailer = ';';
-        const bool ok = ::ftruncate(fd, end) == 0 && ::pwrite(fd, &trailer, 1, end) == 1;
+        const bool ok = ::ftruncate(fd, end) == 0 && ::pwrite(fd, &trailer, 1, end) == 1 &&
+                        (!finalPath[0] || ::rename(rescuePath, finalPath) == 0);
         say("velmora: the program was ended: ");
         if (ok) {
             say("the recording ");
-            say(rescuePath);
+            say(shownPath);
             say(" was closed after ");
             sayNumber(frames);
             say(frames == 1 ? " frame\n" : " frames\n");
@@ -58,19 +68,21 @@ void closeRecordingNow() {
         }
         ::unlink(rescuePath);
         say("the recording ");
-        say(rescuePath);
+        say(shownPath);
         say(" could not be closed and was removed\n");
         return;
     }
     ::unlink(rescuePath);
     say("velmora: the program was ended before the first frame of ");
-    say(rescuePath);
+    say(shownPath);
     say(" was recorded; the file was removed\n");
 }
 
-void armRecordingRescue(int fd, const char* path) {
-    std::strncpy(rescuePath, path, sizeof rescuePath - 1);
-    rescuePath[sizeof rescuePath - 1] = 0;
+void armRecordingRescue(int fd, const char* path, const char* whole) {
+    const SignalsHeld held;
+    copyPath(rescuePath, path);
+    copyPath(finalPath, whole ? whole : "");
+    copyPath(shownPath, oneLine(whole ? whole : path));
     scratchPath[0] = 0;
     committedBytes = 0;
     committedFrames = 0;

@@ -28,13 +28,23 @@ void RunOutputs::snapshot(const Machine& m) {
 
 std::int64_t RunOutputs::recordingTime() const { return machine_.clock().now() + held_; }
 
-bool RunOutputs::startRecording(const std::string& path, std::string* error, std::int64_t fromNs, std::int64_t toNs) {
+bool RunOutputs::startRecording(const std::string& path, std::string* error, std::int64_t fromNs, std::int64_t toNs,
+                                bool takenForUs) {
+    auto recording = GifRecorder::open(path, error, takenForUs);
+    if (!recording) {
+        stopRecording();
+        return false;
+    }
+    attachRecording(std::move(recording), fromNs, toNs);
+    return true;
+}
+
+void RunOutputs::attachRecording(std::unique_ptr<GifRecorder> recording, std::int64_t fromNs, std::int64_t toNs) {
     stopRecording();
     recordFrom_ = fromNs;
     recordTo_ = toNs;
     held_ = 0;
-    gif_ = GifRecorder::open(path, error);
-    return gif_ != nullptr;
+    gif_ = std::move(recording);
 }
 
 int RunOutputs::stopRecording() {
@@ -68,7 +78,7 @@ void RunOutputs::attachStepTable(std::unique_ptr<StepTable> table) {
 void RunOutputs::stopStepTable() {
     if (!stepTable_) return;
     const bool ok = stepTable_->close();
-    if (!ok) noteLostOutput("step table", "cannot write the step table " + stepTable_->path() + " (disk full?)", true);
+    if (!ok) noteLostOutput("step table", stepTable_->error(), true);
     if (onStepTableStopped) onStepTableStopped(stepTable_->path(), stepTable_->rows(), ok);
     stepTable_.reset();
     watchWrites(false);
@@ -83,7 +93,7 @@ void RunOutputs::attachCallTable(std::unique_ptr<CallTable> table) {
 void RunOutputs::stopCallTable() {
     if (!callTable_) return;
     const bool ok = callTable_->close();
-    if (!ok) noteLostOutput("calls table", "cannot write the calls table " + callTable_->path() + " (disk full?)", true);
+    if (!ok) noteLostOutput("calls table", callTable_->error(), true);
     if (onCallTableStopped) onCallTableStopped(callTable_->path(), callTable_->rows(), ok);
     callTable_.reset();
     watchWrites(false);

@@ -1,6 +1,3 @@
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "velmora/outputs/step_table.hpp"
 
 #include <algorithm>
@@ -17,35 +14,28 @@ constexpr std::array<std::string_view, 14> callColumnNames = {
     "dx", "dy", "2dy", "2(dy - dx)", "2dx", "2(dx - dy)", "r", "p0", "more",
 };
 
-std::FILE* openTable(const std::string& path, std::string* error, const char* what) {
-    // Never through a symbolic link, like the recording.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-    std::FILE* f = fd < 0 ? nullptr : ::fdopen(fd, "w");
-    if (!f) {
-        if (fd >= 0) ::close(fd);
-        if (error) *error = std::string("cannot write the ") + what + " " + path + ": " + std::strerror(errno);
-        return nullptr;
-    }
-    static_cast<void>(std::setvbuf(f, nullptr, _IOFBF, 1 << 16));
-    return f;
+// Whole rows only, however the run ends (row_file.hpp).
+std::unique_ptr<RowFile> openTable(const std::string& path, std::string* error, const char* what,
+                                   const std::string& header) {
+    return RowFile::open(path, (std::string("the ") + what + " ").c_str(), header, error);
 }
 
-bool closeTable(std::FILE*& f) {
+bool closeTable(std::unique_ptr<RowFile>& f, std::string& error) {
     if (!f) return true;
-    bool ok = !std::ferror(f);
-    ok = std::fclose(f) == 0 && ok;
-    f = nullptr;
+    const bool ok = f->close();
+    if (!ok) error = f->error();
+    f.reset();
     return ok;
 }
 
-void putLine(std::FILE* f, const std::vector<std::string>& fields) {
+void putLine(RowFile& f, const std::vector<std::string>& fields) {
     std::string line;
     for (std::size_t c = 0; c < fields.size(); ++c) {
         if (c) line += ',';
         appendCsvField(line, fields[c]);
     }
     line += '\n';
-    std::fwrite(line.data(), 1, line.size(), f);
+    f.put(line);
 }
 
 std::string withinOf(const WriteState& w, std::size_t frame) {
@@ -88,21 +78,20 @@ void appendCsvField(std::string& line, std::string_view text) {
 
 std::unique_ptr<StepTable> StepTable::open(const std::string& path, std::string* error, std::int64_t fromNs,
                                            std::int64_t toNs) {
-    std::FILE* f = openTable(path, error, "step table");
-    if (!f) return nullptr;
     std::string header = "write,routine,within,pixel x,pixel y,index";
     for (std::string_view name : stepColumnNames()) {
         header += ',';
         appendCsvField(header, name);
     }
     header += ",vars\n";
-    std::fputs(header.c_str(), f);
-    return std::unique_ptr<StepTable>(new StepTable(f, path, fromNs, toNs, stepColumnNames()));
+    auto f = openTable(path, error, "step table", header);
+    if (!f) return nullptr;
+    return std::unique_ptr<StepTable>(new StepTable(std::move(f), path, fromNs, toNs, stepColumnNames()));
 }
 
-StepTable::StepTable(std::FILE* file, std::string path, std::int64_t fromNs, std::int64_t toNs,
+StepTable::StepTable(std::unique_ptr<RowFile> file, std::string path, std::int64_t fromNs, std::int64_t toNs,
                      std::vector<std::string_view> columns)
-    : file_(file), path_(std::move(path)), from_(fromNs), to_(toNs), columns_(std::move(columns)),
+    : file_(std::move(file)), path_(std::move(path)), from_(fromNs), to_(toNs), columns_(std::move(columns)),
       call_(columnOf(columns_, "call")), offset_(columnOf(columns_, "offset")), wrapped_(columnOf(columns_, "wrapped")) {}
 
 StepTable::~StepTable() { close(); }
@@ -143,22 +132,26 @@ void StepTable::row(const WriteState& w, std::int64_t atNs) {
     fields.push_back(std::to_string(w.index));
     for (std::string& c : columns) fields.push_back(std::move(c));
     fields.push_back(extra);
-    putLine(file_, fields);
+    putLine(*file_, fields);
     ++rows_;
 }
 
-bool StepTable::close() { return closeTable(file_); }
+bool StepTable::close() { return closeTable(file_, error_); }
+
+void StepTable::abandon() {
+    if (file_) file_->abandon();
+    file_.reset();
+}
 
 std::span<const std::string_view> callTableColumns() { return callColumnNames; }
 
 std::unique_ptr<CallTable> CallTable::open(const std::string& path, std::string* error) {
-    std::FILE* f = openTable(path, error, "calls table");
-    if (!f) return nullptr;
     std::string header;
     for (std::string_view name : callColumnNames) header += (header.empty() ? "" : ",") + std::string(name);
     header += '\n';
-    std::fputs(header.c_str(), f);
-    return std::unique_ptr<CallTable>(new CallTable(f, path));
+    auto f = openTable(path, error, "calls table", header);
+    if (!f) return nullptr;
+    return std::unique_ptr<CallTable>(new CallTable(std::move(f), path));
 }
 
 CallTable::~CallTable() { close(); }
@@ -181,11 +174,16 @@ void CallTable::calls(const WriteState& w) {
             if (c + 1 < callColumnNames.size() && fields[c].empty()) fields[c] = formatWatched(b);
             else fields.back() += (fields.back().empty() ? "" : " ") + std::string(b.name) + "=" + formatWatched(b);
         }
-        putLine(file_, fields);
+        putLine(*file_, fields);
         ++rows_;
     }
 }
 
-bool CallTable::close() { return closeTable(file_); }
+bool CallTable::close() { return closeTable(file_, error_); }
+
+void CallTable::abandon() {
+    if (file_) file_->abandon();
+    file_.reset();
+}
 
 }  // namespace velmora

@@ -2,6 +2,8 @@
 #include "velmora/outputs/optional_parts.hpp"
 #include "velmora/present/shots_folder.hpp"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,22 +51,79 @@ bool speedFrom(const char* v, std::uint32_t& speed) {
     return true;
 }
 
-bool scriptFrom(const char* path, InputScript& script, std::string& error) {
+constexpr std::size_t mostScriptBytes = 16u << 20;
+
+bool parsed(const char* path, const std::string& text, InputScript& script, std::string& error) {
+    ScriptError e;
+    if (parseInputScript(text, script, e)) return true;
+    error = wholePath(path) + ", line " + std::to_string(e.line) + ": " + e.message;
+    return false;
+}
+
+// An input script that is a FIFO: read to its end, as a file is. With nobody
+// writing to it yet, the wait for a writer is said first, once (Ctrl-C ends
+// it). False with errno set when it cannot be read.
+bool fifoText(const char* path, std::string& text, const std::function<void(const std::string&)>& tell) {
+    int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    char chunk[1 << 16];
+    // Opened without waiting, a FIFO with no writer reads as ended, one
+    // with a writer and nothing written yet as "try again".
+    ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n == 0) {
+        ::close(fd);
+        if (tell) tell("waits for a program to write the input script " + std::string(path) + " (Ctrl-C ends the wait)");
+        fd = ::open(path, O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        n = -1, errno = EAGAIN;
+    }
+    if (n < 0 && errno != EAGAIN) {
+        const int e = errno;
+        ::close(fd);
+        errno = e;
+        return false;
+    }
+    if (n > 0) text.append(chunk, std::size_t(n));
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    while (text.size() <= mostScriptBytes && (n = ::read(fd, chunk, sizeof chunk)) != 0) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) break;
+        text.append(chunk, std::size_t(n));
+    }
+    const int e = errno;
+    ::close(fd);
+    errno = e;
+    return n >= 0;
+}
+
+bool scriptFrom(const char* path, InputScript& script, std::string& error,
+                const std::function<void(const std::string&)>& tell) {
+    std::string text;
+    struct stat st;
+    if (::stat(path, &st) == 0 && S_ISFIFO(st.st_mode)) {
+        if (!fifoText(path, text, tell)) {
+            error = "cannot read the input script " + wholePath(path) + ": " + std::strerror(errno);
+            return false;
+        }
+        if (text.size() > mostScriptBytes) {
+            error = "cannot read the input script " + wholePath(path) + ": more than 16 MB";
+            return false;
+        }
+        return parsed(path, text, script, error);
+    }
     std::ifstream f(path, std::ios::binary);
     if (!f) {
         const int why = errno;
         error = "cannot read the input script " + wholePath(path) + ": " + std::strerror(why);
         return false;
     }
-    struct stat st;
     if (::stat(path, &st) == 0 && S_ISDIR(st.st_mode)) {
         error = "cannot read the input script " + wholePath(path) + ": it is a folder";
         return false;
     }
     // Read with a bound, so an endless source (/dev/zero) is refused, not
     // read until memory runs out; a pipe still serves.
-    constexpr std::size_t mostBytes = 16u << 20;
-    std::string text;
+    constexpr std::size_t mostBytes = mostScriptBytes;
     char chunk[1 << 16];
     while (f.read(chunk, sizeof chunk) || f.gcount() > 0) {
         text.append(chunk, std::size_t(f.gcount()));
@@ -73,10 +132,7 @@ bool scriptFrom(const char* path, InputScript& script, std::string& error) {
             return false;
         }
     }
-    ScriptError e;
-    if (parseInputScript(text, script, e)) return true;
-    error = wholePath(path) + ", line " + std::to_string(e.line) + ": " + e.message;
-    return false;
+    return parsed(path, text, script, error);
 }
 
 // Checked only: a missing folder is made once the run has really begun
@@ -193,7 +249,8 @@ bool parseRecordSpan(std::string_view text, std::int64_t& fromNs, std::int64_t& 
     return fromNs < toNs;
 }
 
-bool readSettings(const SettingLookup& lookup, Settings& s, std::string& error) {
+bool readSettings(const SettingLookup& lookup, Settings& s, std::string& error,
+                  const std::function<void(const std::string&)>& tell) {
     // Paths are taken as they are; words and numbers without the blanks
     // around them (each kept until the next is read).
     auto get = [&](const char* name) -> const char* {
@@ -233,7 +290,7 @@ bool readSettings(const SettingLookup& lookup, Settings& s, std::string& error) 
     }
     if (const char* path = userPath(get("VELMORA_INPUT"))) {
         InputScript script;
-        if (!scriptFrom(path, script, error)) return false;
+        if (!scriptFrom(path, script, error, tell)) return false;
         s.input = std::move(script);
     }
     if (const char* dir = userPath(get("VELMORA_SNAPSHOTS"))) {

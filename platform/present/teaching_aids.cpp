@@ -230,7 +230,7 @@ void TeachingAids::record(Machine& m, Clock::time_point now) {
     const std::filesystem::path stem = takeFreeName(folderFor(m).string(), {".gif"}, &error);
     std::error_code ignored;
     const std::filesystem::path path = std::filesystem::absolute(stem.string() + ".gif", ignored).lexically_normal();
-    if (!stem.empty() && outputs.startRecording(path.string(), &error)) {
+    if (!stem.empty() && outputs.startRecording(path.string(), &error, 0, INT64_MAX, true)) {
         recordingName_ = path.filename().string();
         report("recording the screen to " + path.string());
         notice("recording to " + recordingName_ + " - " + keyNameOf(Record) + " stops - in " +

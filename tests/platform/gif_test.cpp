@@ -1,5 +1,6 @@
 // Recordings, decoded back and played as a viewer plays them: the picture
 // each frame leaves, how long it stands, and what each frame stores.
+#include <fcntl.h>
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -372,6 +373,7 @@ TEST(Recording, NeverRemovesWhatIsNotAFile) {
         const TempGif gif("fifo");
         const std::string& path = gif.path;
         ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);  // a FIFO is written only with a reader
         const pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
@@ -385,6 +387,7 @@ TEST(Recording, NeverRemovesWhatIsNotAFile) {
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
         EXPECT_TRUE(bySignal ? WIFSIGNALED(status) : WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
         EXPECT_TRUE(fs::is_fifo(path));
+        ::close(reader);
     }
 }
 

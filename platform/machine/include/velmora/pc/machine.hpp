@@ -78,6 +78,9 @@ class MachineObserver {
 public:
     virtual ~MachineObserver() = default;
     virtual void frameBegan(Machine&) {}
+    // Whether each frame must begin for it even while nobody looks (a
+    // recording): else a long wait off the wall clock skips the frames.
+    virtual bool watchesEveryFrame() const { return false; }
     // A pixel or colour-register write was made, with what the routines at
     // work showed then (watchers of writes only: each costs the meter).
     virtual void wrote(Machine&, const WriteState&, std::int64_t /*atNs*/) {}

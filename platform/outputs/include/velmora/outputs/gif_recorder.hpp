@@ -35,9 +35,12 @@ class GifRecorder {
 public:
     static constexpr int minimumDelay = 2;  // hundredths of a second
 
-    // Creates `path`, never through a symbolic link (says why not in
-    // `error`); nothing is written until the first picture.
-    static std::unique_ptr<GifRecorder> open(const std::string& path, std::string* error);
+    // Opens `path` as an output (safe_files: a plain file is written beside
+    // it and takes its name when whole; a FIFO needs its reader), never
+    // through a symbolic link (says why not in `error`); nothing is written
+    // until the first picture. `takenForUs`: a name just made for it
+    // (takeFreeName), written in place and removed if nothing is recorded.
+    static std::unique_ptr<GifRecorder> open(const std::string& path, std::string* error, bool takenForUs = false);
     ~GifRecorder();
     GifRecorder(const GifRecorder&) = delete;
     GifRecorder& operator=(const GifRecorder&) = delete;
@@ -54,7 +57,7 @@ public:
     // frame at all, removes it. False when writing failed, and then the file
     // is removed.
     bool close(std::int64_t t);
-    const std::string& path() const { return path_; }
+    const std::string& path() const { return wholePath_; }
     bool plainFile() const { return plainFile_; }  // else a pipe or device, never removed
     int framesWritten() const { return written_; }
     // Why writing failed, in words ("" if nothing said).
@@ -81,6 +84,7 @@ private:
     std::string buffer_;  // giflib's output not yet in the file
     off_t bytesOut_ = 0;  // in the file: whole frames, the header first
     std::string path_, error_;
+    std::string wholePath_;  // where the whole recording goes (path_ is written beside it)
     int width_ = 0, height_ = 0;
     IndexedImage screen_;  // the machine's screen picture, kept between frames
     Canvas latest_;   // the newest picture

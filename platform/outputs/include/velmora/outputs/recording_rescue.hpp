@@ -11,8 +11,9 @@
 
 namespace velmora {
 
-// The recording now under way: its file and where it is written to.
-void armRecordingRescue(int fd, const char* path);
+// The recording now under way: its file and where it is written to; when
+// `whole` is given, `path` is a new file beside it that takes its place.
+void armRecordingRescue(int fd, const char* path, const char* whole = nullptr);
 // Everything before `offset` is whole frames, `frames` of them, on the disk.
 void commitRecording(off_t offset, int frames);
 // The recording has ended by itself.

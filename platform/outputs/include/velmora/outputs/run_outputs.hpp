@@ -32,9 +32,13 @@ public:
 
     // ---- the recording ----
     // The screen as an animated GIF from now on. With a span, only the
-    // frames from `fromNs` to `toNs` of machine time.
+    // frames from `fromNs` to `toNs` of machine time. `takenForUs`: a name
+    // just made for it (takeFreeName), written in place.
     bool startRecording(const std::string& path, std::string* error = nullptr, std::int64_t fromNs = 0,
-                        std::int64_t toNs = INT64_MAX);
+                        std::int64_t toNs = INT64_MAX, bool takenForUs = false);
+    // A recording opened already (GifRecorder::open), from now on.
+    void attachRecording(std::unique_ptr<GifRecorder> recording, std::int64_t fromNs = 0,
+                         std::int64_t toNs = INT64_MAX);
     // The frames written; 0 when none was shown (and no file was left); -1
     // when writing failed (the file is removed, and the loss noted).
     int stopRecording();
@@ -57,6 +61,7 @@ public:
 
     // ---- the hooks ----
     void frameBegan(Machine& m) override;
+    bool watchesEveryFrame() const override { return gif_ != nullptr; }
     void wrote(Machine& m, const WriteState& write, std::int64_t atNs) override;
     void waitsForKey(Machine& m) override { snapshot(m); }
     void modeChanging(Machine& m) override { snapshot(m); }

@@ -27,4 +27,28 @@ std::string takeFreeName(const std::string& dir, std::initializer_list<const cha
 // says why in words.
 bool replaceFile(const std::string& path, const std::function<bool(std::FILE*)>& write, std::string* error);
 
+// A file the user named for a run's output (the step table, a recording).
+// A plain file, or a name not yet taken, is written as a new file beside it
+// that takes its place only when whole (`finishOutput`), so that a failed or
+// refused run leaves whatever was there as it was. A FIFO or a device is
+// written as it is: opened write-only and without waiting, so that a FIFO
+// nobody reads from is said at once instead of hanging the run.
+struct OutputFile {
+    int fd = -1;
+    std::string path;     // the name the user gave
+    std::string writing;  // what is being written: a new file beside `path`, or `path` itself
+    bool plain = false;   // a plain file, renamed into place at the end
+};
+
+// Opens `path` as above; false with one line in `error` (`what` names the
+// output: "the step table "). A name just taken for us (takeFreeName) is
+// written in place.
+bool openOutput(const std::string& path, const char* what, OutputFile& out, std::string* error,
+                bool takenForUs = false);
+// The whole file takes its place (a plain one is renamed over `path`) and is
+// closed; false, errno set, when the rename failed (the new file is removed).
+bool finishOutput(OutputFile& f);
+// Closed, and a plain file's new file removed: whatever `path` was stays.
+void abandonOutput(OutputFile& f);
+
 }  // namespace velmora

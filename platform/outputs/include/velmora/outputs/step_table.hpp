@@ -24,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "velmora/outputs/row_file.hpp"
 #include "velmora/pc/routine_state.hpp"
 
 namespace velmora {
@@ -42,15 +43,18 @@ public:
     StepTable& operator=(const StepTable&) = delete;
 
     void row(const WriteState& write, std::int64_t atNs);
-    bool close();  // false if the rows could not all be written
+    bool close();  // false if the rows could not all be written (error() says why)
+    const std::string& error() const { return error_; }
+    // Dropped unwritten: whatever had its name before stays as it was.
+    void abandon();
     const std::string& path() const { return path_; }
     std::uint64_t rows() const { return rows_; }
 
 private:
-    StepTable(std::FILE* file, std::string path, std::int64_t fromNs, std::int64_t toNs,
+    StepTable(std::unique_ptr<RowFile> file, std::string path, std::int64_t fromNs, std::int64_t toNs,
               std::vector<std::string_view> columns);
-    std::FILE* file_;
-    std::string path_;
+    std::unique_ptr<RowFile> file_;
+    std::string path_, error_;
     std::int64_t from_, to_;
     std::uint64_t rows_ = 0;
     std::vector<std::string_view> columns_;  // the named ones, fixed at the header
@@ -72,14 +76,16 @@ public:
 
     // A row for each routine of `write` whose first write this is.
     void calls(const WriteState& write);
-    bool close();
+    bool close();  // as the step table's
+    const std::string& error() const { return error_; }
+    void abandon();
     const std::string& path() const { return path_; }
     std::uint64_t rows() const { return rows_; }
 
 private:
-    CallTable(std::FILE* file, std::string path) : file_(file), path_(std::move(path)) {}
-    std::FILE* file_;
-    std::string path_;
+    CallTable(std::unique_ptr<RowFile> file, std::string path) : file_(std::move(file)), path_(std::move(path)) {}
+    std::unique_ptr<RowFile> file_;
+    std::string path_, error_;
     std::uint64_t rows_ = 0;
 };
 

@@ -37,7 +37,10 @@ struct Settings {
 using SettingLookup = std::function<const char*(const char*)>;
 
 // Every setting from `lookup`; false with one line saying what is wrong.
-bool readSettings(const SettingLookup& lookup, Settings& out, std::string& error);
+// `tell` is told, in one line, what the reading waits for (an input script
+// that is a FIFO with no writer yet).
+bool readSettings(const SettingLookup& lookup, Settings& out, std::string& error,
+                  const std::function<void(const std::string&)>& tell = {});
 
 // The snapshot folder, made if it is missing, once the run has begun; false
 // with the reason in `error`.
