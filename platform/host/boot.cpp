@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <chrono>
 #include <cstdlib>
+#include <utility>
 
 #include "velmora/front/front_ends.hpp"
 #include "velmora/host/signal_cleanups.hpp"
@@ -60,7 +61,7 @@ std::unique_ptr<FrontEnd> chooseFrontEnd(Settings& s) {
     switch (s.display) {
     case Settings::Display::Browser:
         // A script drives the page as it drives the headless machine.
-        if (auto b = makeBrowser(s.input ? headless(s) : nullptr, &why)) return b;
+        if (auto b = makeBrowser(std::exchange(s.input, std::nullopt), &why)) return b;
         refuse("no browser page: " + why);
     case Settings::Display::Headless: return headless(s);
     case Settings::Display::Window:
@@ -230,6 +231,7 @@ std::unique_ptr<Machine> makeMachineForRun() {
         outputs.attachCallTable(std::move(callTable));
     }
     if (settings.input) m.playScript(std::move(*settings.input));
+    if (!settings.pauseAt.empty()) m.pauseAt(std::move(settings.pauseAt));
     if (settings.timing) {
         m.onMilestone = sayTiming;
         m.onFrameBegan = [](std::chrono::nanoseconds late) { PacingReport::get().frameBegan(late); };

@@ -265,6 +265,14 @@
   canvas.addEventListener('pointerup', (e) => pointer(e, buttonBits(e)));
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
 
+  // The playground's guess mode on a phone: G turns it on, E and S guess.
+  if (program === 'playground')
+    for (const [key, label] of [[103, 'G guess'], [101, 'E straight'], [115, 'S diagonal']]) {
+      const b = document.createElement('button');
+      b.dataset.key = String(key);
+      b.textContent = label;
+      document.getElementById('keypad').appendChild(b);
+    }
   for (const b of document.querySelectorAll('[data-key]'))
     b.addEventListener('click', () => send(KEY, Number(b.dataset.key)));
 
@@ -629,6 +637,31 @@
       stats.rgbaUploads++;
       stats.bytesUploaded += (end - first) * w * 4;
       shown();
+    },
+    // The text cursor, an element of its own over the canvas that blinks
+    // by itself: a blink repaints two of the screen's 400 rows' worth, not
+    // the canvas.
+    cursor(row, col, rgb) {
+      let c = document.getElementById('cursor');
+      if (!c) {
+        c = document.createElement('div');
+        c.id = 'cursor';
+        c.setAttribute('aria-hidden', 'true');
+        canvas.after(c);
+      }
+      c.hidden = row < 0;
+      // A timer, not a CSS animation: an animation keeps the compositor
+      // making frames at the display's rate, a timer only at each blink.
+      clearInterval(page.blinkTimer);
+      if (row < 0) return;
+      c.style.visibility = 'visible';
+      page.blinkTimer = setInterval(() => {
+        c.style.visibility = c.style.visibility === 'hidden' ? 'visible' : 'hidden';
+      }, (8 * 1000) / 70.09);
+      c.style.left = `${(col * 100) / 80}%`;
+      c.style.top = `${((row * 16 + 14) * 100) / 400}%`;
+      c.style.background = `#${rgb.toString(16).padStart(6, '0')}`;
+      stats.cursor = { row, col };
     },
     text(t, keyWaits) {
       stats.text = t;
