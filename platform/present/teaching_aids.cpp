@@ -295,11 +295,11 @@ std::string TeachingAids::pausedLine(const Machine& m, int width) const {
     auto fits = [&](const std::string& more) { return int(characters(line) + characters(more)) <= width; };
     if (fits(pixel)) line += pixel;
     const std::string resume = keyNameOf(PauseOrResume), step = keyNameOf(StepPixel), frame = keyNameOf(StepFrame);
-    for (const std::string& keys : {"   " + resume + " resume - " + step + " pixel - " + keyNameOf(StepBack) +
+    for (const std::string& keys : {"   " + resume + " resume - " + step + " step - " + keyNameOf(StepBack) +
                                         " back - " + frame + " frame - " + keyNameOf(Help) + " help",
-                                    "   " + resume + " resume - " + step + " pixel - " + frame + " frame - " +
+                                    "   " + resume + " resume - " + step + " step - " + frame + " frame - " +
                                         keyNameOf(Help) + " help",
-                                    "   " + resume + " resume - " + step + " pixel - " + frame + " frame",
+                                    "   " + resume + " resume - " + step + " step - " + frame + " frame",
                                     "   " + resume + " " + step + " " + frame})
         if (fits(keys)) {
             line += keys;
