@@ -46,9 +46,8 @@ std::vector<RoutineFrame> routinesAtWork() {
     for (std::uint32_t depth = 1; depth <= deepest; ++depth) {
         const WatchSlot& slot = watchSlots[depth];
         if (!slot.routine) continue;
-        frames.push_back({depth, slot.routine, {slot.vars, slot.vars + slot.count}, slot.at, slot.calls, 0, false,
-                          {slot.arguments, slot.arguments + slot.argumentCount},
-                          {slot.board, slot.board + slot.boardCount}});
+        // A call's arguments and board are copied once, at its first write (CallNumbers).
+        frames.push_back({depth, slot.routine, {slot.vars, slot.vars + slot.count}, slot.at, slot.calls, 0, false, {}, {}});
     }
     return frames;
 }
@@ -64,6 +63,11 @@ void CallNumbers::number(std::vector<RoutineFrame>& frames) {
             s.serial = f.serial;
             s.call = ++c->second;
             f.firstWrite = true;
+            if (f.depth < watchDepths) {
+                const WatchSlot& slot = watchSlots[f.depth];
+                f.arguments.assign(slot.arguments, slot.arguments + slot.argumentCount);
+                f.board.assign(slot.board, slot.board + slot.boardCount);
+            }
         }
         f.call = s.call;
     }

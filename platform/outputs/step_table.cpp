@@ -122,17 +122,26 @@ void StepTable::row(const WriteState& w, std::int64_t atNs) {
     if (offset_ >= 0) columns[std::size_t(offset_)] = std::to_string(w.offset);
     if (wrapped_ >= 0)
         columns[std::size_t(wrapped_)] = w.offset >= 64000 ? "yes (below the screen)" : wrappedOnto(w) ? "yes" : "";
-    std::vector<std::string> fields;
-    fields.reserve(columns.size() + 7);
-    fields.push_back(std::to_string(w.write));
-    fields.push_back(w.routines.empty() ? "" : w.routines.back().routine);
-    fields.push_back(w.routines.empty() ? "" : withinOf(w, w.routines.size() - 1));
-    fields.push_back(std::to_string(w.x));
-    fields.push_back(std::to_string(w.y));
-    fields.push_back(std::to_string(w.index));
-    for (std::string& c : columns) fields.push_back(std::move(c));
-    fields.push_back(extra);
-    putLine(*file_, fields);
+    // One line built in place: a run writes millions of them.
+    std::string line = std::to_string(w.write);
+    line += ',';
+    if (!w.routines.empty()) appendCsvField(line, w.routines.back().routine);
+    line += ',';
+    if (w.routines.size() > 1) appendCsvField(line, withinOf(w, w.routines.size() - 1));
+    line += ',';
+    line += std::to_string(w.x);
+    line += ',';
+    line += std::to_string(w.y);
+    line += ',';
+    line += std::to_string(w.index);
+    for (const std::string& c : columns) {
+        line += ',';
+        appendCsvField(line, c);
+    }
+    line += ',';
+    appendCsvField(line, extra);
+    line += '\n';
+    file_->put(line);
     ++rows_;
 }
 

@@ -20,7 +20,7 @@ struct RoutineFrame {
     std::uint64_t serial = 0;  // which call at this depth (WatchSlot::calls)
     std::uint64_t call = 0;    // this routine's calls in the run, this one included (CallNumbers); 0 unknown
     bool firstWrite = false;   // this write is the first the call was seen to make
-    std::vector<Watched> arguments, board;  // Routine::arguments, Routine::board
+    std::vector<Watched> arguments, board;  // Routine::arguments, Routine::board (at the first write only)
 };
 
 // The routine calls under way that have shown their variables since they
