@@ -148,6 +148,10 @@ TEST_P(StepTableEndedBySignal, EndsOnAWholeRowAndSaysSo) {
         ::setrlimit(RLIMIT_CORE, &noCore);
         ::setenv("VELMORA_DISPLAY", "headless", 1);
         ::setenv("VELMORA_TRACE", table.c_str(), 1);
+        // Under AddressSanitizer the SEGV passed on would go to its crash
+        // report (status 1) rather than end the program by the signal.
+        const char* asan = ::getenv("ASAN_OPTIONS");
+        ::setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":handle_segv=0").c_str(), 1);
         ::execl(EXAMPLES_PROGRAM, EXAMPLES_PROGRAM, (char*)nullptr);
         ::_exit(127);
     }
