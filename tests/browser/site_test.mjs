@@ -193,13 +193,13 @@ describe("the page's own words", () => {
 
   test('a script that waits a day at a time ends at once on the page', async () => {
     const page = await browser.newPage();
-    const script = 'keys 1\\n\n' + 'wait 86400000\n'.repeat(1000);
+    const script = 'keys 1\\n\n' + 'wait 86400000\n'.repeat(400);  // as long as an address may be
     const started = performance.now();
     await page.goto(`${origin}/examples.html?speed=max&input=${encodeURIComponent(script)}`);
-    // Frame by frame these 1000 days took minutes, the page unanswering.
+    // Frame by frame these 400 days took minutes, the page unanswering.
     await page.waitForFunction(() => window.velmoraStats.ended !== null, { timeout: 60000 });
     assert.equal(await page.evaluate(() => window.velmoraStats.ended), 0);
-    console.log(`# 1000 waits of a day on the page: ${(performance.now() - started).toFixed(0)} ms`);
+    console.log(`# 400 waits of a day on the page: ${(performance.now() - started).toFixed(0)} ms`);
     await page.close();
   });
 });
