@@ -6,7 +6,13 @@
 # CPU is CPU time (all threads, from the scheduler's nanosecond account) over
 # wall time, so another load on the machine slows the figures less than it
 # would wall-clock ones. A front end that is not built or has no server here
-# shows "–". Takes about 5 minutes per front end at 5 runs.
+# shows "–". Takes about 5 minutes per front end at 5 runs; with the
+# browser edition built (./scripts/build-web.sh, and its test modules from
+# scripts/install-web-deps.sh --for-tests) bench/browser_cpu.mjs adds some
+# 2 minutes a run in each browser (FIGURES_BROWSERS narrows them:
+# chromium-headless,chromium-headful,firefox; FIGURES_SITE names another
+# site folder). The first table holds the
+# idle figures, the second the rest.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
@@ -37,6 +43,8 @@ cpu_share() {  # seconds pid [pid2] -> percent of one core of each over the next
     'BEGIN { printf "%.2f", 100 * (b - a) / w; if (two != "") printf " %.2f", 100 * (b2 - a2) / w }'
 }
 
+written() { awk '/^wchar/ { print $2 }' /proc/"$1"/io 2>/dev/null || echo 0; }  # bytes a process wrote so far
+
 wait_for() {  # file text seconds: until the file holds the text
   local i
   for ((i = 0; i < $3 * 10; ++i)); do
@@ -55,7 +63,7 @@ timing_of() {
 }
 
 # ---- one run in each front end ----
-# Prints: title_cpu server_cpu menu_cpu key_cpu lessons_cpu start rms worst drawn frames kb
+# Prints: title_cpu server_cpu menu_cpu key_cpu lessons_cpu start rms worst drawn frames kb written_kB_a_second
 
 window_run() {
   local err=$work/window-$1.err fd=$work/display-$1 n xvfb pid win title server menu key less
@@ -80,7 +88,7 @@ window_run() {
   kill $pid; wait $pid 2>/dev/null
   kill $xvfb; wait $xvfb 2>/dev/null
   unset DISPLAY
-  echo "$title $server $menu $key $less $(timing_of "$err")"
+  echo "$title $server $menu $key $less $(timing_of "$err") -"
 }
 
 terminal_run() {
@@ -91,7 +99,10 @@ terminal_run() {
   server_pid=$("${tm[@]}" display -p '#{pid}')
   pid=$("${tm[@]}" display -p '#{pane_pid}')
   sleep 2
+  local w0 w1 t0 t1
+  w0=$(written "$pid"); t0=$(date +%s%N)
   read -r title server < <(cpu_share 20 $pid "$server_pid")
+  w1=$(written "$pid"); t1=$(date +%s%N)
   wait_for "$err" "first number read" 30
   sleep 2
   menu=$(cpu_share 10 $pid)
@@ -102,7 +113,7 @@ terminal_run() {
   sleep 3
   less=$(cpu_share 10 $pid)
   "${tm[@]}" kill-server
-  echo "$title $server $menu $key $less $(timing_of "$err")"
+  echo "$title $server $menu $key $less $(timing_of "$err") $(awk -v b=$((w1 - w0)) -v t=$((t1 - t0)) 'BEGIN { printf "%.0f", b / (t / 1e9) / 1000 }')"
 }
 
 # ---- the table ----
@@ -180,7 +191,36 @@ done
 [[ -n ${FIGURES_KEEP:-} ]] && cp "$window" "$terminal" "$FIGURES_KEEP"/
 
 kit_bench
+
+# The browser edition, when its site is built and its test modules are in place.
+browser=$work/browser.txt
+: >"$browser"
+site=${FIGURES_SITE:-$root/build-web/site}
+if [[ -f $site/examples.html && -d $root/tests/browser/node_modules/puppeteer-core ]] && command -v node >/dev/null; then
+  node "$root/bench/browser_cpu.mjs" "$site" "$build" --runs "$runs" ${FIGURES_BROWSERS:+--browsers "$FIGURES_BROWSERS"} \
+    >"$work/browser.out" 2>&1
+  grep '^run ' "$work/browser.out" >"$browser"
+fi
+[[ -n ${FIGURES_KEEP:-} ]] && cp "$browser" "$FIGURES_KEEP"/
+# min/median/max of one browser's measure; "–" where it was not measured.
+bstats() {
+  awk -v b="$1" -v m="$2" '$2 == b && $3 == m { print $4 }' "$browser" | awk '{ print 0, $1 }' >"$work/b.txt"
+  stats "$work/b.txt" 2 "$3"
+}
+# Each run's program and server together.
+together() { awk '$1 != "-" && $2 != "-" { print $1 + $2 }' "$1" >"$1.sum"; stats "$1.sum" 1 "$2"; }
+
 echo "Figures of ${FIGURES_LABEL:-the programs in $build (source at $(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo "?"))}, $runs runs (min/median/max), $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg) at the end:"
+echo
+echo "| measure | goal | figure |"
+echo "|---|---|---|"
+echo "| lessons menu, window / terminal | < 0.5% | $(stats "$window" 5 %.2f)% / $(stats "$terminal" 5 %.2f)% |"
+echo "| title, window + Xvfb | < 5% together | $(together "$window" %.1f)% |"
+echo "| title, terminal + tmux | < 5% together | $(together "$terminal" %.1f)% (the program writes $(stats "$terminal" 12 %.0f) kB/s) |"
+echo "| examples menu on the page / a page with one focused \<input\>, same browser, shown in turn | <= 1.5 | Chromium headless $(bstats chromium-headless menu-ratio %.2f), headful $(bstats chromium-headful menu-ratio %.2f); Firefox $(bstats firefox menu-ratio %.2f) |"
+echo "| title on the page / native window + Xvfb | <= 1 | Chromium headless $(bstats chromium-headless title-ratio %.2f), headful $(bstats chromium-headful title-ratio %.2f); Firefox $(bstats firefox title-ratio %.2f) |"
+echo "| Asyncify pages, gzip | < 200 kB | examples $(bstats - size-asyncify-examples %.1f) kB, lessons $(bstats - size-asyncify-lessons %.1f) kB |"
+echo "| kit routines / the same routine without accounting | >= 0.9 | $(kit_ratios unmetered) |"
 echo
 echo "| measure | goal | window | terminal |"
 echo "|---|---|---|---|"

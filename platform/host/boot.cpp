@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <chrono>
 #include <cstdlib>
+#include <utility>
 
 #include "velmora/front/front_ends.hpp"
 #include "velmora/host/signal_cleanups.hpp"
@@ -60,7 +61,7 @@ std::unique_ptr<FrontEnd> chooseFrontEnd(Settings& s) {
     switch (s.display) {
     case Settings::Display::Browser:
         // A script drives the page as it drives the headless machine.
-        if (auto b = makeBrowser(s.input ? headless(s) : nullptr, &why)) return b;
+        if (auto b = makeBrowser(std::exchange(s.input, std::nullopt), &why)) return b;
         refuse("no browser page: " + why);
     case Settings::Display::Headless: return headless(s);
     case Settings::Display::Window:

@@ -31,5 +31,18 @@ TEST(FuzzFindings, AnEndlessEscapeSequenceDecodesTheSameInAnyPieces) {
     EXPECT_EQ(decodeInPieces(terminated, 1), decodeInPieces(terminated, terminated.size()));
 }
 
+// A palette answer whose ESC \ falls across the last byte a sequence is
+// looked at: dropped at the same byte in one read or in any pieces.
+TEST(FuzzFindings, APaletteAnswerEndingAtTheLookLimitDecodesTheSameInAnyPieces) {
+    for (std::size_t pad : {58u, 59u, 60u, 61u}) {
+        const std::string bytes = "\x1b]4;" + std::string(pad, '1') + "\x1b\\x";
+        SCOPED_TRACE(pad);
+        const auto whole = decodeInPieces(bytes, bytes.size());
+        for (std::size_t piece : {1u, 2u, 3u, 7u, 16u}) EXPECT_EQ(decodeInPieces(bytes, piece), whole) << piece;
+        ASSERT_FALSE(whole.empty());
+        EXPECT_EQ(whole.back().code, 'x');
+    }
+}
+
 }  // namespace
 }  // namespace velmora::terminal

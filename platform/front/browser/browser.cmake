@@ -18,5 +18,7 @@ if(VELMORA_WEB_SUSPEND STREQUAL "jspi")
   # WebAssembly.promising, so it must find them by name.
   target_link_options(velmora_platform INTERFACE -sINVOKE_RUN=0 -sDECLARE_ASM_MODULE_EXPORTS=0)
 else()
-  target_link_options(velmora_platform INTERFACE -sASYNCIFY "-sASYNCIFY_IMPORTS=${waits}" -sASYNCIFY_STACK_SIZE=65536)
+  # The small allocator: the page allocates little, and this build is made for size.
+  target_link_options(velmora_platform INTERFACE -sASYNCIFY "-sASYNCIFY_IMPORTS=${waits}" -sASYNCIFY_STACK_SIZE=65536
+    -sMALLOC=emmalloc)
 endif()

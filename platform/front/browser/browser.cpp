@@ -10,9 +10,10 @@
 // composed here, and only its changed rows are sent. The text screen is also
 // written to the page as text (its reading view and what its live region
 // says), with the key waits that count a graphics picture's steps.
+// The text cursor is an element of the page's own over the canvas, which
+// blinks it (a blink costs no new picture).
 // Time: the machine keeps its own clock; each wait is a suspension that gives
-// the browser its turn. While the program waits for input nothing runs but
-// the cursor's blink. A hidden page stops the machine; it goes on where it
+// the browser its turn. While the program waits for input nothing runs. A hidden page stops the machine; it goes on where it
 // was when the page is shown again.
 // Settings: the page's address holds them (?speed=max is VELMORA_SPEED=max),
 // read and checked by the same settings reading as everywhere else.
@@ -21,10 +22,12 @@
 // and the inspector are text on the page, the magnifier a small canvas of its
 // own. Screenshots and recordings are the page's: the browser's own PNG
 // encoder and video recorder, saved as downloads.
-// With an input script (VELMORA_INPUT) it runs with the headless front end's
-// semantics (machine time only, the same run every time) and still shows
-// every frame: that is how the page is compared with native snapshots. The
-// script is then the only input; the page's keys, pointer and buttons wait.
+// With an input script (VELMORA_INPUT) the page shows a run on machine time
+// (velmora/present/machine_time.hpp, as headless runs it: the same run every
+// time) and still shows every frame: that is how the page is compared with
+// native snapshots. The script is then the only input; the page's keys,
+// pointer and buttons wait. What to show, where a key goes and how long a key
+// wait sleeps are the run's Presentation's, as in every front end.
 // Cannot: snapshots and GIF recording (no libpng or giflib in this build:
 // asking for them is refused up front); keys the browser keeps for itself
 // (Ctrl+W, Ctrl+T, Ctrl+N, Ctrl+F5, often F11 and F12), Ctrl+letter codes and
@@ -44,6 +47,7 @@
 #include "velmora/fonts/cp437.hpp"
 #include "velmora/front/front_ends.hpp"
 #include "velmora/pc/machine.hpp"
+#include "velmora/present/machine_time.hpp"
 #include "velmora/present/presentation.hpp"
 
 namespace velmora {
@@ -55,8 +59,14 @@ using Clock = std::chrono::steady_clock;
 // How long a press or release stands before the next input is taken (machine
 // time): two frames.
 constexpr RetraceClock::Nanos buttonHold = 30'000'000;
-// A scripted run gives the browser its turn this often.
+// A run on machine time gives the browser its turn this often.
 constexpr auto scriptedYieldInterval = std::chrono::milliseconds(30);
+
+// The page keeps the time and brings the input, or else the run is on
+// machine time with its input script (velmora/present/machine_time.hpp):
+// then the page shows it and gives the browser its turn, and its own keys,
+// pointer and buttons wait.
+bool pageRun(Machine& m) { return m.front().realTime(); }
 
 // A short label for a page button of each command; the key and what it does
 // come from the key table.
@@ -101,7 +111,7 @@ constexpr int magnifierSide = zoomSpan * magnifierCell + 1;
 
 class BrowserFront final : public FrontEnd {
 public:
-    explicit BrowserFront(std::unique_ptr<FrontEnd> scripted) : scripted_(std::move(scripted)), present_(pageHelp) {
+    BrowserFront() : present_(pageHelp) {
         present_.aids().saveThroughHost({
             .screenshot =
                 [this] {
@@ -120,9 +130,9 @@ public:
     }
 
     const char* name() const override { return "browser"; }
-    bool realTime() const override { return !scripted_; }
+    bool realTime() const override { return true; }
 
-    void open(Machine&) override {
+    void open(Machine& m) override {
         for (const KeyBinding& b : keyTable()) {
             const AidButton* button = std::find_if(std::begin(aidButtons), std::end(aidButtons),
                                                    [&](const AidButton& a) { return a.command == b.command; });
@@ -131,13 +141,13 @@ public:
             velmora_page_aid(int(b.command), known ? button->id : b.keyName, known ? button->label : what.c_str(),
                              b.keyName, what.c_str());
         }
-        if (!scripted_) present_.aids().notice(startHint(), Clock::now());
+        if (pageRun(m)) present_.aids().notice(startHint(), Clock::now());
     }
 
     void present(Machine& m) override {
         draw(m);
-        if (!scripted_) showOverlay(m);  // a scripted run has no aids to show
-        if (scripted_ && Clock::now() - lastYield_ > scriptedYieldInterval) {
+        if (pageRun(m)) showOverlay(m);  // a scripted run has no aids to show
+        else if (Clock::now() - lastYield_ > scriptedYieldInterval) {
             velmora_page_wait(0);
             lastYield_ = Clock::now();
         }
@@ -145,7 +155,6 @@ public:
 
     void pump(Machine& m) override {
         takePageInput(m);
-        if (scripted_) scripted_->pump(m);
         if (m.paused() != pausedShown_) {
             pausedShown_ = m.paused();
             velmora_page_paused(pausedShown_);
@@ -160,12 +169,13 @@ public:
     }
 
     bool awaitInput(Machine& m) override {
-        if (scripted_) return scripted_->awaitInput(m);
-        // Sleep until the picture next changes by itself (the cursor's blink)
-        // or input arrives, whichever is first; then let the machine catch up
-        // with the time that passed, without a wake-up for each frame.
+        // Sleep until input arrives or a while has passed, whichever is
+        // first; then let the machine catch up with the time that passed,
+        // without a wake-up for each frame. The page blinks the cursor
+        // itself: nothing else changes by itself.
         const RetraceClock::Nanos t0 = m.now();
-        const RetraceClock::Nanos target = present_.quietUntil(m);
+        const RetraceClock& clock = m.clock();
+        const RetraceClock::Nanos target = clock.frameStart(clock.frameAt(t0) + Presentation::quietFrames);
         const auto entered = Clock::now();
         velmora_page_wait_input(int((target - t0 + 999'999) / 1'000'000));
         const auto passed = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - entered).count();
@@ -173,15 +183,10 @@ public:
         return true;
     }
 
-    bool inputEnded(const Machine& m) const override { return scripted_ && scripted_->inputEnded(m); }
-    void consoleText(std::string_view s) override {
-        if (scripted_) scripted_->consoleText(s);
-    }
     void close(Machine& m) override {
         // The screen as the program left it, for whoever looks at the page
         // last; no cursor blinks once the program has ended.
         draw(m, false);
-        if (scripted_) scripted_->close(m);
     }
 
 private:
@@ -203,12 +208,12 @@ private:
     void apply(Machine& m, const std::int32_t* e) {
         switch (e[0]) {
         case browser::KeyEvent:
-            if (scripted_) break;  // the script is the only keyboard
+            if (!pageRun(m)) break;  // the script is the only keyboard
             if (!(e[1] & 0x100)) present_.key(m, std::uint8_t(e[1]));
             else if (present_.extendedKey(m, ExtendedKey(e[1] & 0xFF)) != Command::None) showOverlay(m);
             break;
         case browser::PointerEvent: {
-            if (scripted_) break;
+            if (!pageRun(m)) break;
             pointerX_ = e[1], pointerY_ = e[2];
             const auto [x, y] = pointedPixel(m);
             present_.pointer(m, x, y);
@@ -217,7 +222,7 @@ private:
             break;
         }
         case browser::CommandEvent:
-            if (scripted_) break;
+            if (!pageRun(m)) break;
             for (const KeyBinding& b : keyTable())
                 if (int(b.command) == e[1]) press(m, b.command);
             break;
@@ -292,12 +297,23 @@ private:
             present_.forgetPicture();
             if (!drawIndexed(m)) return;
         } else {
+            // Without the cursor: the page blinks that itself.
             bool changed = false;
-            const RgbFrame& frame = present_.picture(m, &changed, blinking);
-            if (!changed && !showingIndexed_) return;
-            drawComposed(frame);
+            const RgbFrame& frame = present_.picture(m, &changed, false);
+            if (changed || showingIndexed_) drawComposed(frame);
         }
+        showCursor(m, blinking);
         mirrorText(m);
+    }
+
+    void showCursor(const Machine& m, bool blinking) {
+        const TextScreen& t = m.text();
+        const bool on = blinking && m.mode() == VideoMode::Text80x25;
+        const int row = on ? t.cursorRow() : -1, col = on ? t.cursorCol() : 0;
+        const int rgb = on ? int(rgb888(defaultTextPalette()[t.cell(row, col).attr & 0x0F])) : 0;
+        if (row == cursorShown_[0] && col == cursorShown_[1] && rgb == cursorShown_[2]) return;
+        cursorShown_ = {row, col, rgb};
+        velmora_page_cursor(row, col, rgb);
     }
 
     // Only what changed goes to the page: the indices, the palette, or both;
@@ -376,8 +392,8 @@ private:
         velmora_page_text(textShown_.data(), int(textShown_.size()), waits);
     }
 
-    std::unique_ptr<FrontEnd> scripted_;
     Presentation present_;
+    std::array<int, 3> cursorShown_{-2, 0, 0};  // row (-1 none), column, colour as the page has them
     Clock::time_point lastYield_ = Clock::now();
     bool pausedShown_ = false;
     RetraceClock::Nanos heldUntil_ = 0;
@@ -403,8 +419,9 @@ private:
 
 bool browserBuilt() { return true; }
 
-std::unique_ptr<FrontEnd> makeBrowser(std::unique_ptr<FrontEnd> scripted, std::string*) {
-    return std::make_unique<BrowserFront>(std::move(scripted));
+std::unique_ptr<FrontEnd> makeBrowser(std::optional<InputScript> script, std::string*) {
+    if (script) return onMachineTime(std::make_unique<BrowserFront>(), scriptInput(std::move(*script)));
+    return std::make_unique<BrowserFront>();
 }
 
 const char* pageSetting(const char* name) {

@@ -4,7 +4,7 @@
 
 namespace velmora {
 bool browserBuilt() { return false; }
-std::unique_ptr<FrontEnd> makeBrowser(std::unique_ptr<FrontEnd>, std::string* whyNot) {
+std::unique_ptr<FrontEnd> makeBrowser(std::optional<InputScript>, std::string* whyNot) {
     if (whyNot) *whyNot = "this build has no browser front end (scripts/build-web.sh builds the web pages)";
     return nullptr;
 }

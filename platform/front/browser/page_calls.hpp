@@ -25,6 +25,10 @@ void velmora_page_show_indexed(const std::uint8_t* indices, const std::uint8_t* 
 // Any other picture: width x height pixels of RGBA, of which the rows from
 // `first` to before `end` changed.
 void velmora_page_show_rgba(const std::uint8_t* rgba, int width, int height, int first, int end);
+// The text screen's cursor: its cell and colour (0xRRGGBB), or row -1 for
+// none. The page blinks it itself, as the VGA does (8 frames on, 8 off), so
+// that a blink costs the page no new picture.
+void velmora_page_cursor(int row, int col, int rgb);
 // The text screen as text (empty in a graphics mode), for the page's reading
 // view and live region, with the program's key waits so far (the steps of a
 // graphics picture).

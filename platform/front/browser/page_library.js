@@ -46,6 +46,9 @@ mergeInto(LibraryManager.library, {
   velmora_page_show_rgba: function (rgba, width, height, first, end) {
     Module.velmoraPage.showRgba(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, first, end);
   },
+  velmora_page_cursor: function (row, col, rgb) {
+    Module.velmoraPage.cursor(row, col, rgb);
+  },
   velmora_page_text: function (utf8, length, keyWaits) {
     Module.velmoraPage.text(UTF8ToString(utf8, length), keyWaits);
   },

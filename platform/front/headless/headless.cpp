@@ -1,146 +1,30 @@
 // Headless front end: no display at all.
 //
-// Input comes from an input script (VELMORA_INPUT) or else from standard
-// input, each byte one key. Everything the programs write to the console is
-// copied to standard output, so a run leaves a transcript. Machine time runs
-// as fast as the host allows: it advances only by retrace waits, waitms, the
-// pixel cost and the script's waits, so a run is the same every time.
+// A run on machine time (velmora/present/machine_time.hpp) with nothing to
+// show: input comes from an input script (VELMORA_INPUT) or else from
+// standard input, each byte one key; everything the programs write to the
+// console is copied to standard output, so a run leaves a transcript; machine
+// time runs as fast as the host allows and advances only by retrace waits,
+// waitms, the pixel cost and the script's waits, so a run is the same every
+// time.
 // Cannot: show anything (use VELMORA_SNAPSHOTS to see the screen).
-#include <poll.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
-#include "velmora/fonts/cp437.hpp"
 #include "velmora/front/front_ends.hpp"
-#include "velmora/outputs/lost_output.hpp"
-#include "velmora/outputs/write_all.hpp"
-#include "velmora/pc/machine.hpp"
-#include "velmora/pc/script_player.hpp"
-#include "velmora/pc/terminal_text.hpp"
+#include "velmora/present/machine_time.hpp"
 
 namespace velmora {
 
 namespace {
 
-// The transcript is UTF-8, so that CP437's box and block characters read as
-// they looked on the screen. It is written in blocks, and whenever the
-// program waits for input, so that a program writing one character at a time
-// costs no system call per character.
-class Transcript {
-public:
-    void add(std::string_view text) {
-        for (char c : text) {
-            if (std::uint8_t(c) < 128) pending_ += c;
-            else pending_ += fonts::cp437ToUtf8(std::uint8_t(c));
-        }
-        if (pending_.size() >= 8192) flush();
-    }
-    void flush() {
-        // On a terminal, the bytes of a lesson file must not work it (an
-        // ESC sequence would retitle or clear it); in a file or a pipe the
-        // transcript is exact.
-        if (toTerminal_ && !pending_.empty()) pending_ = safeForTerminal(pending_);
-        int failure = 0;
-        if (!broken_ && writeAll(1, pending_.data(), pending_.size(), &failure) < pending_.size()) {
-            broken_ = true;
-            if (failure == EBADF) {
-                // Closed on purpose (>&-): nobody wants the transcript.
-                std::fprintf(stderr, "velmora: standard output is closed; the transcript stops here\n");
-            } else {
-                noteLostOutput("transcript", std::string("cannot write to standard output: ") + std::strerror(failure),
-                               true);
-            }
-        }
-        pending_.clear();
-    }
-    ~Transcript() { flush(); }
-
-private:
-    std::string pending_;
-    bool broken_ = false;
-    bool toTerminal_ = ::isatty(1);
-};
-
-class ScriptFront : public FrontEnd {
-public:
-    explicit ScriptFront(InputScript script) : script_(std::move(script)) {}
-    const char* name() const override { return "headless"; }
-
-    void pump(Machine& m) override { script_.play(m, m.clock().now()); }
-
-    bool awaitInput(Machine& m) override {
-        transcript_.flush();
-        if (inputEnded(m)) return false;
-        // Nothing is queued: the script's next line is what the program waits
-        // for, so machine time moves on to it.
-        m.advanceTo(std::max(script_.nextAt(), m.clock().now()));
-        pump(m);
-        return true;
-    }
-
-    bool inputEnded(const Machine& m) const override {
-        return script_.finished(const_cast<Machine&>(m).clock().now());
-    }
-
-    void consoleText(std::string_view s) override { transcript_.add(s); }
-    void close(Machine&) override { transcript_.flush(); }
-
-private:
-    Transcript transcript_;
-    ScriptPlayer script_;
-};
-
-class StdinFront : public FrontEnd {
+class NoDisplay final : public FrontEnd {
 public:
     const char* name() const override { return "headless"; }
-
-    void pump(Machine& m) override {
-        if (ended_) return;
-        pollfd p{0, POLLIN, 0};
-        while (!ended_ && ::poll(&p, 1, 0) > 0) readSome(m);
-    }
-
-    bool awaitInput(Machine& m) override {
-        transcript_.flush();
-        if (ended_) return false;
-        readSome(m);  // blocks in the kernel, costs no CPU
-        return !ended_ || !m.keys().empty();
-    }
-
-    bool inputEnded(const Machine&) const override { return ended_; }
-    void consoleText(std::string_view s) override { transcript_.add(s); }
-    void close(Machine&) override { transcript_.flush(); }
-
-private:
-    Transcript transcript_;
-    void readSome(Machine& m) {
-        char buf[256];
-        ssize_t n;
-        do n = ::read(0, buf, sizeof buf);
-        while (n < 0 && errno == EINTR);
-        if (n <= 0) {
-            ended_ = true;
-            return;
-        }
-        for (ssize_t i = 0; i < n; ++i) {
-            char c = buf[i];
-            // A line end is the Enter key, whichever convention the file uses.
-            if (c == '\n' && lastWasCr_) { lastWasCr_ = false; continue; }
-            lastWasCr_ = c == '\r';
-            m.keys().push(c == '\n' || c == '\r' ? 13 : std::uint8_t(c));
-        }
-    }
-
-    bool ended_ = false;
-    bool lastWasCr_ = false;
 };
 
 }  // namespace
 
-std::unique_ptr<FrontEnd> makeHeadless(InputScript script) { return std::make_unique<ScriptFront>(std::move(script)); }
-std::unique_ptr<FrontEnd> makeHeadlessFromStdin() { return std::make_unique<StdinFront>(); }
+std::unique_ptr<FrontEnd> makeHeadless(InputScript script) {
+    return onMachineTime(std::make_unique<NoDisplay>(), scriptInput(std::move(script)));
+}
+std::unique_ptr<FrontEnd> makeHeadlessFromStdin() { return onMachineTime(std::make_unique<NoDisplay>(), standardInput()); }
 
 }  // namespace velmora

@@ -134,7 +134,9 @@ std::size_t InputDecoder::escape(std::string_view s, std::vector<InputEvent>& ou
             const std::size_t end = std::min(s.size(), longest);
             for (std::size_t i = 3; i < end; ++i) {
                 if (s[i] == '\x07') return i + 1;
-                if (s[i] == '\x1b' && i + 1 < s.size() && s[i + 1] == '\\') return i + 2;
+                // Within the bytes looked at only, so that the end is found at
+                // the same byte however the answer came in pieces.
+                if (s[i] == '\x1b' && i + 1 < end && s[i + 1] == '\\') return i + 2;
             }
             if (s.size() >= longest) return longest;
             return 0;

@@ -27,10 +27,11 @@
 // Input: keys and their escape sequences become PC key codes
 // (input_decoder); the mouse, through SGR mouse reports, drives the mouse
 // driver in the current mode's pixels. Ctrl-C ends the program (status 130).
-// Teaching aids: the keys of the one key table (velmora/present/
-// teaching_aids.hpp) work them, never the program (deliver); the status
-// line, its details and the help panel are drawn over the bottom rows and
-// the middle (overlay). A hint says how to open the help for the first
+// Teaching aids: every event goes to the run's Presentation (deliver), which
+// sends the keys of the one key table (velmora/present/teaching_aids.hpp) to
+// the aids, never the program, and the rest to the machine; the status line,
+// its details and the help panel it hands back are drawn over the bottom
+// rows and the middle (overlay). A hint says how to open the help for the first
 // seconds of a run.
 // The terminal is given back as it was found on every way out: the end,
 // exit(), Ctrl-C, every signal that ends a process, crashes (host_terminal);

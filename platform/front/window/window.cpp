@@ -12,6 +12,11 @@
 // program waiting at a key sleeps until input comes or the cursor blinks. The
 // teaching aids' status goes in the title, their help panel and the
 // magnifier over the picture (overlay).
+// The run's Presentation (velmora/present/presentation.hpp) decides the
+// rest: it composes the picture and says when it changed or blinked, sends a
+// key to the teaching aids or the program, puts the pointer in the mouse
+// driver's grid, and says how long a key wait may sleep; this file only
+// turns SDL's events into its calls and puts what it hands back in the window.
 // Input: typed characters become their CP437 codes (any layout, shift
 // included); Enter, Backspace, Tab, Esc and Ctrl+A..Z their control codes;
 // cursor keys, Home, End, Page Up/Down, Insert, Delete and F1..F12 two codes

@@ -633,6 +633,31 @@
       stats.bytesUploaded += (end - first) * w * 4;
       shown();
     },
+    // The text cursor, an element of its own over the canvas that blinks
+    // by itself: a blink repaints two of the screen's 400 rows' worth, not
+    // the canvas.
+    cursor(row, col, rgb) {
+      let c = document.getElementById('cursor');
+      if (!c) {
+        c = document.createElement('div');
+        c.id = 'cursor';
+        c.setAttribute('aria-hidden', 'true');
+        canvas.after(c);
+      }
+      c.hidden = row < 0;
+      // A timer, not a CSS animation: an animation keeps the compositor
+      // making frames at the display's rate, a timer only at each blink.
+      clearInterval(page.blinkTimer);
+      if (row < 0) return;
+      c.style.visibility = 'visible';
+      page.blinkTimer = setInterval(() => {
+        c.style.visibility = c.style.visibility === 'hidden' ? 'visible' : 'hidden';
+      }, (8 * 1000) / 70.09);
+      c.style.left = `${(col * 100) / 80}%`;
+      c.style.top = `${((row * 16 + 14) * 100) / 400}%`;
+      c.style.background = `#${rgb.toString(16).padStart(6, '0')}`;
+      stats.cursor = { row, col };
+    },
     text(t, keyWaits) {
       stats.text = t;
       screenChanged(t, keyWaits);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "velmora/pc/front_end.hpp"
@@ -19,9 +20,9 @@ std::unique_ptr<FrontEnd> makeWindow(std::string* whyNot);
 bool windowBuilt();
 
 // The page of the WebAssembly build: nullptr, with the reason, elsewhere.
-// With `scripted`, that front end's input and time (the headless semantics),
-// else the page's own.
-std::unique_ptr<FrontEnd> makeBrowser(std::unique_ptr<FrontEnd> scripted, std::string* whyNot);
+// With `script`, the page shows a run on machine time fed by the script alone
+// (as headless runs it), else it keeps the time and brings the input itself.
+std::unique_ptr<FrontEnd> makeBrowser(std::optional<InputScript> script, std::string* whyNot);
 bool browserBuilt();
 // A setting as the page's address gives it (VELMORA_SPEED from ?speed=), for
 // readSettings; nullptr when the address has none.
