@@ -231,6 +231,7 @@ std::unique_ptr<Machine> makeMachineForRun() {
         outputs.attachCallTable(std::move(callTable));
     }
     if (settings.input) m.playScript(std::move(*settings.input));
+    if (!settings.pauseAt.empty()) m.pauseAt(std::move(settings.pauseAt));
     if (settings.timing) {
         m.onMilestone = sayTiming;
         m.onFrameBegan = [](std::chrono::nanoseconds late) { PacingReport::get().frameBegan(late); };

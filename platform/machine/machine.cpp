@@ -1,6 +1,7 @@
 #include "velmora/pc/machine.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <thread>
 
 #include "velmora/pc/screen_image.hpp"
@@ -206,11 +207,26 @@ void Machine::interrupt(std::uint8_t number, std::uint16_t& ax, std::uint16_t& b
 // ---- time ----
 
 void Machine::updateMeterLimit() {
-    const bool watched = !writeWatchers_.empty();
+    // A routine's first write can only be told by looking at every write,
+    // with the routines showing their variables for the pause's panel.
+    const bool watched = !writeWatchers_.empty() || (pauseForRoutine_ && !paused_);
     pixelMeter.watching = paused_ || watched;
     if (writeLog_ || paused_ || tracing_ || watched) pixelMeter.limit = 1;
     else if (options_.speed == unlimitedSpeed) pixelMeter.limit = 0xFFFFFFFFu;
     else pixelMeter.limit = std::uint32_t(options_.speed - pendingPixels_ % options_.speed);
+    // Write N: the slow path comes at that write.
+    if (pauseWrite_ && !paused_) {
+        const std::uint64_t done = pixelWrites();
+        const std::uint64_t ahead = pauseWrite_ > done ? pauseWrite_ - done : 1;
+        if (ahead < pixelMeter.limit - pixelMeter.count)
+            pixelMeter.limit = pixelMeter.count + std::uint32_t(ahead);
+    }
+    // A moment: the slow path comes at the first write that begins then.
+    if (pauseTime_ != INT64_MAX && !paused_ && options_.speed != unlimitedSpeed) {
+        const double pixels = std::ceil(double(pauseTime_ - clock_.now()) * options_.speed / double(clock_.period()));
+        const double at = std::max(pixels - double(pendingPixels_) + 1, double(pixelMeter.count) + 1);
+        if (at < double(pixelMeter.limit)) pixelMeter.limit = std::uint32_t(at);
+    }
 }
 
 void Machine::settlePixels() {
@@ -234,6 +250,8 @@ RetraceClock::Nanos Machine::pixelTime() const {
 }
 
 void Machine::pixelsDone(std::uint16_t lastOffset, std::uint8_t value) {
+    // A pause point at this write stops the machine before it is made.
+    if (!pausePoints_.empty() && !paused_ && pausePointReached(pixelTime(), true)) holdWhilePaused();
     const std::uint8_t before = memory_[lastOffset];
     memory_[lastOffset] = value;
     if (writeLog_) record(WriteEvent::Pixel, lastOffset, value);
@@ -298,6 +316,8 @@ void Machine::advanceTo(RetraceClock::Nanos t) {
     while (true) {
         RetraceClock::Nanos next = clock_.nextFrameStart(clock_.now());
         RetraceClock::Nanos stop = next <= t ? next : t;
+        // A pause at a moment stops the clock there.
+        if (pauseTime_ > clock_.now() && pauseTime_ < stop && !paused_) stop = pauseTime_;
         if (real && fastForward_) {
             machineBase_ = stop;  // when it ends, real time carries on from here
             realBase_ = std::chrono::steady_clock::now();
@@ -319,6 +339,7 @@ void Machine::advanceTo(RetraceClock::Nanos t) {
         }
         clock_.setNow(stop);
         if (stop == next) frameBegins();
+        if (!pausePoints_.empty() && !paused_) pausePointReached(stop, false);
         // Held after the frame has begun, not before: a frame step from here
         // then runs the program through the frame's work to the next start,
         // instead of only starting a frame that shows what was already shown.

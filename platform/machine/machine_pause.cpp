@@ -18,6 +18,50 @@ void Machine::pause() {
     updateMeterLimit();
 }
 
+void Machine::pauseAt(std::vector<PausePoint> points) {
+    pausePoints_ = std::move(points);
+    notePausePoints();
+    // A moment already passed (0s) pauses at once.
+    if (!pausePoints_.empty() && !paused_) pausePointReached(clock_.now(), false);
+}
+
+void Machine::notePausePoints() {
+    pauseForRoutine_ = false;
+    pauseWrite_ = 0;
+    pauseTime_ = INT64_MAX;
+    for (const PausePoint& p : pausePoints_) {
+        if (p.kind == PausePoint::Routine) pauseForRoutine_ = true;
+        if (p.kind == PausePoint::Write && (!pauseWrite_ || p.write < pauseWrite_)) pauseWrite_ = p.write;
+        if (p.kind == PausePoint::Time) pauseTime_ = std::min(pauseTime_, p.ns);
+    }
+    updateMeterLimit();
+}
+
+// At a pixel write (pixelsDone, before the byte is stored: pixelWrites()
+// counts it) or as the clock moves on.
+bool Machine::pausePointReached(RetraceClock::Nanos now, bool atWrite) {
+    const std::uint64_t write = pixelWrites();
+    auto reached = [&](const PausePoint& p) {
+        switch (p.kind) {
+        case PausePoint::Time: return now >= p.ns;
+        case PausePoint::Write: return atWrite && write >= p.write;
+        case PausePoint::Routine:
+            if (!atWrite) return false;
+            for (std::uint32_t d = 1; d <= std::min(pixelMeter.routineDepth, watchDepths - 1); ++d)
+                if (watchSlots[d].name && p.routine == watchSlots[d].name) return true;
+            return false;
+        }
+        return false;
+    };
+    const auto before = pausePoints_.size();
+    std::erase_if(pausePoints_, reached);
+    if (pausePoints_.size() == before) return false;
+    notePausePoints();
+    pause();
+    setTracing(true);  // the status line and the magnifier say which pixels come
+    return true;
+}
+
 void Machine::resume() {
     replayAll();
     history_.clear();

@@ -341,6 +341,14 @@ bool readSettings(const SettingLookup& lookup, Settings& s, std::string& error,
             return false;
         }
     }
+    if (const char* points = get("VELMORA_PAUSE_AT")) {
+        std::string why;
+        if (!parsePausePoints(points, s.pauseAt, why)) {
+            error = "VELMORA_PAUSE_AT must be routine names (_gLineBres), write N or machine times (12.5s), "
+                    "separated by commas: " + why;
+            return false;
+        }
+    }
     if (const char* path = get("VELMORA_TRACE_CALLS")) {
         if (!writableFolder(path, "cannot write the calls table ", error)) return false;
         s.callsPath = path;

@@ -2,6 +2,8 @@
 // front end drives it.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "kit/raster/raster.hpp"
 #include "tests/support/test_machine.hpp"
 
@@ -77,6 +79,103 @@ TEST(Inspector, TellsWhatAPixelHolds) {
     PixelInfo t = m.inspect(3, 5);  // inside the first cell
     EXPECT_EQ(t.index, 'A');
     EXPECT_EQ(t.attribute, 0x07);
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// Where each pause point stopped the machine: the writes made so far and
+// the machine time, at each hold (which resumes).
+struct Stop {
+    std::uint64_t writes;
+    std::int64_t ns;
+    bool operator==(const Stop&) const = default;
+};
+
+TEST(PauseAt, ARoutinesFirstWriteWriteNAndAMomentEachStopTheMachineOnce) {
+    const struct {
+        const char* points;
+        std::vector<Stop> stops;
+    } cases[] = {
+        // The circle's 32 writes first, then the line: stopped before its first.
+        {"_gLineBres", {{32, 0}}},
+        {"write 3", {{2, 0}}},
+        {"write 45, _gMidPtCircle", {{0, 0}, {44, 0}}},
+        // At 100 pixels a frame (speed 100 below) a write takes a hundredth
+        // of a frame: 10 ms is reached at the first write that begins then.
+        {"0.01s", {{0, 10'000'000}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.points);
+        Machine& m = testing::freshMachine("", 100);
+        setMCGA();
+        std::vector<PausePoint> points;
+        std::string why;
+        ASSERT_TRUE(parsePausePoints(c.points, points, why)) << why;
+        m.pauseAt(points);
+        std::vector<Stop> stops;
+        m.onHold = [&](Machine& held) {
+            stops.push_back({held.pixelWrites(), held.clock().now()});
+            held.resume();
+        };
+        _gMidPtCircle(100, 100, 4, 3);
+        _gLineBres(0, 0, 99, 0, 1);
+        _gLineBres(0, 5, 99, 5, 1);  // a second line: the point was used once
+        m.onHold = nullptr;
+        EXPECT_EQ(stops.size(), c.stops.size());
+        for (std::size_t i = 0; i < stops.size() && i < c.stops.size(); ++i) {
+            // pixelWrites counts the write being held before, not yet made.
+            if (c.stops[i].ns == 0) {
+                EXPECT_EQ(stops[i].writes, c.stops[i].writes + 1) << i;
+            } else {
+                const double period = double(m.clock().period());
+                const auto first = std::uint64_t(std::ceil(double(c.stops[i].ns) * 100 / period)) + 1;
+                EXPECT_EQ(stops[i].writes, first) << i;
+            }
+        }
+    }
+}
+
+TEST(PauseAt, ThePixelHeldBeforeIsNotYetOnTheScreenAndAStepPutsItThere) {
+    Machine& m = testing::freshMachine();
+    setMCGA();
+    m.pauseAt({{PausePoint::Routine, "_gLineBres"}});
+    int holds = 0;
+    m.onHold = [&](Machine& held) {
+        ++holds;
+        if (holds == 1) {
+            EXPECT_EQ(held.displayMemory()[10 + 320 * 10], 0);
+            held.stepPixels(1);
+        } else {
+            EXPECT_EQ(held.displayMemory()[10 + 320 * 10], 6);
+            EXPECT_EQ(held.displayMemory()[11 + 320 * 10], 0);
+            held.resume();
+        }
+    };
+    _gLineBres(10, 10, 20, 10, 6);
+    m.onHold = nullptr;
+    EXPECT_EQ(holds, 2);
+    EXPECT_FALSE(m.paused());
+}
+
+TEST(PauseAt, BadValuesAreRefusedNamingTheItem) {
+    for (const char* bad : {"", "write", "write 0", "write x", "12.5", "1.2.3s", "my line", "3abc", "a,,b",
+                            "_gLineBres;rm"}) {
+        SCOPED_TRACE(bad);
+        std::vector<PausePoint> points;
+        std::string why;
+        EXPECT_FALSE(parsePausePoints(bad, points, why));
+        EXPECT_FALSE(why.empty());
+    }
+    std::vector<PausePoint> points;
+    std::string why;
+    ASSERT_TRUE(parsePausePoints(" _gLineBres , write 584181,12.5s", points, why)) << why;
+    EXPECT_EQ(points, (std::vector<PausePoint>{{PausePoint::Routine, "_gLineBres"},
+                                               {PausePoint::Write, "", 584181},
+                                               {PausePoint::Time, "", 0, 12'500'000'000}}));
 }
 
 }  // namespace

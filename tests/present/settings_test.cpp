@@ -61,9 +61,12 @@ TEST(Settings, GoodSettingsAreReadIntoOneValue) {
     std::string error;
     ASSERT_TRUE(read({{"VELMORA_DISPLAY", "headless"}, {"VELMORA_SPEED", "max"}, {"VELMORA_RECORD", "x.gif"},
                       {"VELMORA_RECORD_SPAN", "1-"}, {"VELMORA_TIMING", "1"}, {"VELMORA_TRACE", "t.csv"},
-                      {"VELMORA_TRACE_SPAN", "2-3.5"}, {"VELMORA_SHOT_SIZE", "native"}},
+                      {"VELMORA_TRACE_SPAN", "2-3.5"}, {"VELMORA_SHOT_SIZE", "native"}, {"VELMORA_TRACE_CALLS", "c.csv"},
+                      {"VELMORA_PAUSE_AT", "_gLineBres,write 9"}},
                      s, error))
         << error;
+    EXPECT_EQ(s.callsPath, "c.csv");
+    EXPECT_EQ(s.pauseAt, (std::vector<PausePoint>{{PausePoint::Routine, "_gLineBres"}, {PausePoint::Write, "", 9}}));
     EXPECT_EQ(s.display, Settings::Display::Headless);
     EXPECT_EQ(s.speed, 0u);
     EXPECT_EQ(s.recordPath, "x.gif");
@@ -88,6 +91,8 @@ TEST(Settings, ABadSettingIsNamedInOneLine) {
         {"VELMORA_RECORD", "/nonexistent/x.gif"}, {"VELMORA_RECORD_SPAN", "5-2"}, {"VELMORA_SNAPSHOTS", "/proc/version"},
         {"VELMORA_TRACE", "/nonexistent/t.csv"}, {"VELMORA_TRACE_SPAN", "abc"},
         {"VELMORA_SHOT_SIZE", "640x480"},
+        {"VELMORA_TRACE_CALLS", "/nonexistent/c.csv"}, {"VELMORA_PAUSE_AT", "_gLineBres,write none"},
+        {"VELMORA_PAUSE_AT", "12,5s"},
     };
     for (const auto& [name, value] : cases) {
         SCOPED_TRACE(std::string(name) + "=" + value);

@@ -85,6 +85,7 @@ struct SourceLine {
 // What the routine at one depth of the Routine calls under way last showed;
 // the machine reads these at each pixel write while someone watches.
 struct WatchSlot {
+    const char* name = nullptr;     // the call's routine, from its start
     const char* routine = nullptr;  // null: this call has shown nothing yet
     SourceLine at;
     std::uint32_t count = 0;
@@ -132,6 +133,7 @@ public:
         const std::uint32_t depth = ++pixelMeter.routineDepth;
         if (depth < watchDepths) {
             WatchSlot& slot = watchSlots[depth];
+            slot.name = name_;
             slot.routine = nullptr;
             ++slot.calls;
             slot.argumentCount = slot.boardCount = 0;

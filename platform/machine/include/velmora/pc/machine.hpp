@@ -19,6 +19,7 @@
 #include "velmora/pc/input_script.hpp"
 #include "velmora/pc/key_queue.hpp"
 #include "velmora/pc/mouse_driver.hpp"
+#include "velmora/pc/pause_points.hpp"
 #include "velmora/pc/retrace_clock.hpp"
 #include "velmora/pc/routine_state.hpp"
 #include "velmora/pc/text_screen.hpp"
@@ -203,6 +204,9 @@ public:
     void pause();
     void resume();
     bool paused() const { return paused_; }
+    // Pause by itself at these points (VELMORA_PAUSE_AT), each once: just
+    // before the write (the routine's first, or write N) or at the moment.
+    void pauseAt(std::vector<PausePoint> points);
     void stepPixels(int n = 1);  // let n pixel writes through, then stop again
     void stepFrame();            // run on to the start of the next frame
     // Machine time runs as fast as the host allows until the program next
@@ -307,6 +311,14 @@ private:
     WriteState last_;           // the newest write while watched
     WriteState beforeHistory_;  // the one before the history's first
     CallNumbers callNumbers_;   // each routine's calls, as their pixel writes are seen
+    std::vector<PausePoint> pausePoints_;  // not reached yet
+    bool pauseForRoutine_ = false;          // one of them is a routine's first write
+    std::uint64_t pauseWrite_ = 0;          // the nearest write among them, or 0
+    std::int64_t pauseTime_ = INT64_MAX;    // the nearest moment among them
+    void notePausePoints();
+    // At a pixel write (before it is made) or as the clock moves: pauses, and
+    // consumes the points reached; holding is for the caller.
+    bool pausePointReached(RetraceClock::Nanos now, bool atWrite);
     void takeInput();  // the front end's input, and the script's that is due
     std::unique_ptr<ScriptPlayer> script_;
     // Real-time front ends: machine time `machineBase_` is wall-clock `realBase_`.

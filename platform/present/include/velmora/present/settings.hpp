@@ -9,8 +9,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "velmora/pc/input_script.hpp"
+#include "velmora/pc/pause_points.hpp"
 
 namespace velmora {
 
@@ -31,6 +33,7 @@ struct Settings {
     std::int64_t traceFrom = 0;            // VELMORA_TRACE_SPAN, as the record span
     std::int64_t traceTo = INT64_MAX;
     std::string callsPath;                 // VELMORA_TRACE_CALLS: the calls table
+    std::vector<PausePoint> pauseAt;       // VELMORA_PAUSE_AT
 };
 
 // Looks a setting up: nullptr when unset or empty.
