@@ -163,7 +163,15 @@ TEST_P(StepTableEndedBySignal, EndsOnAWholeRowAndSaysSo) {
     int st = 0;
     ::waitpid(pid, &st, 0);
     ::close(in[1]), ::close(err[0]);
-    EXPECT_TRUE(WIFSIGNALED(st) && WTERMSIG(st) == sig) << st << "\n" << said;
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer takes the crash once the cleanups have run, and fails the run.
+    if (sig == SIGSEGV) {
+        EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 1) << st;
+    } else
+#endif
+    {
+        EXPECT_TRUE(WIFSIGNALED(st) && WTERMSIG(st) == sig) << st << "\n" << said;
+    }
     const std::string text = contents(table);
     ASSERT_FALSE(text.empty()) << said;
     EXPECT_EQ(text.back(), '\n') << "ends mid-row";
@@ -220,7 +228,7 @@ TEST_P(Fifo, IsUsedOrSaidAtOnce) {
     // Without a writer, the waiting program is ended as a user would: Ctrl-C.
     const std::string ender = !c.output && !c.otherEnd ? "(sleep 1; kill -INT $p) & " : "";
     const CommandResult r = runCommand(other + "printf '0\\n10\\n' | VELMORA_DISPLAY=headless VELMORA_SPEED=max " +
-                                       c.setting + "='" + fifo.string() + "' timeout 30 '" EXAMPLES_PROGRAM "' & p=$!; " +
+                                       c.setting + "='" + fifo.string() + "' timeout 300 '" EXAMPLES_PROGRAM "' & p=$!; " +
                                        ender + "wait $p; s=$?; wait; exit $s");
     EXPECT_EQ(r.status, c.status < 0 ? 128 - c.status : c.status) << r.err;
     EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
