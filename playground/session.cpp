@@ -124,7 +124,7 @@ void Session::stand(Machine& m) {
             m.stepPixels(circle ? 8 : 1);
             return;
         }
-        if (programKey(k)) {
+        if (programKey(k) || view_.isTyping) {  // typing, every key is the figure's
             m.resume();
             return;
         }

@@ -28,7 +28,15 @@ Box figureBox(const Figure& f) {
             std::max<int>(f.ya, f.yb) + band};
 }
 
-std::string pointText(int x, int y) { return "(" + std::to_string(x) + "," + std::to_string(y) + ")"; }
+// Appended in place: GCC 12's -Wrestrict misfires on "(" + a temporary.
+std::string pointText(int x, int y) {
+    std::string s = "(";
+    s += std::to_string(x);
+    s += ',';
+    s += std::to_string(y);
+    s += ')';
+    return s;
+}
 
 std::string optionalText(const std::optional<int>& v) { return v ? std::to_string(*v) : ""; }
 
@@ -126,7 +134,7 @@ void drawTable(const Canvas& c, const ViewState& st, int y) {
     const auto& rows = *st.rows;
     const bool circle = f.routine->shape == Shape::Circle && !f.routine->student;
     const std::string decision = f.routine->decision[0] ? f.routine->decision : "p";
-    const std::string header = std::string("  # point    ") + (circle ? "m" : " ") + padLeft(decision + "_in", 5) +
+    const std::string header = std::string("   # point     ") + (circle ? "m" : " ") + padLeft(decision + "_in", 5) +
                                " st" + padLeft(decision, 5);
     c.text(panelLeft, y, header, Faint);
     y += 7;
@@ -136,8 +144,8 @@ void drawTable(const Canvas& c, const ViewState& st, int y) {
         const StepRow& r = rows[i];
         const bool current = i + 1 == st.inEffect;
         std::string s = current ? ">" : " ";
-        s += padLeft(std::to_string(i + 1), 3) + " ";
-        s += padRight(pointText(r.x, r.y), 9);
+        s += padLeft(std::to_string(i + 1), 4) + " ";
+        s += padRight(pointText(r.x, r.y), 10);
         s += circle ? std::to_string(r.mirror) : (r.wrapped() ? "~" : " ");
         s += padLeft(optionalText(r.pIn), 5) + " " + padRight(r.step, 2) + padLeft(optionalText(r.p), 5);
         c.text(panelLeft, y, s, current ? Current : r.wrapped() ? Warning : Ink);

@@ -14,7 +14,8 @@ run_suite() {  # build folder, extra cmake arguments...
   (cd "$dir" && ctest --output-on-failure -j"$jobs" --timeout 600)
 }
 
-run_suite "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_TESTS=ON -DVELMORA_BENCH=ON
+# The normal build is warning-free, and kept so: its warnings are errors.
+run_suite "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_TESTS=ON -DVELMORA_BENCH=ON -DVELMORA_WERROR=ON
 if [ -z "${VELMORA_QUICK:-}" ]; then
   run_suite "$root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON -DVELMORA_TESTS=ON -DVELMORA_BENCH=OFF
   "$root/scripts/fuzz.sh" 20

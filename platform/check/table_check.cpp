@@ -59,7 +59,7 @@ std::string ordinal(std::uint64_t n) {
 }
 
 std::string padded(std::string s, std::size_t width) {
-    if (s.empty()) s = "-";
+    if (s.empty()) s.assign(1, '-');  // not = "-": GCC 12's -Wrestrict misfires on it
     if (s.size() < width) s.append(width - s.size(), ' ');
     return s + "  ";
 }

@@ -67,11 +67,13 @@ Machine::Machine(std::unique_ptr<FrontEnd> front, Options options)
 
 Machine::~Machine() { shutdown(); }
 
+void FrontEnd::scriptKey(Machine& m, std::uint8_t scanCode) { m.keys().pushExtended(ExtendedKey(scanCode)); }
+
 void Machine::playScript(InputScript script) { script_ = std::make_unique<ScriptPlayer>(std::move(script)); }
 
 void Machine::takeInput() {
     front_->pump(*this);
-    if (script_) script_->play(*this, clock_.now());
+    if (script_) script_->play(*this, scriptTime());
 }
 
 int Machine::width() const { return modeSize(mode_).width; }
@@ -81,6 +83,7 @@ void Machine::setMode(VideoMode mode) {
     for (MachineObserver* o : observers_) o->modeChanging(*this);
     settlePixels();
     screenRewritten();
+    historyStart_ = HistoryStart::ModeSet;
     mode_ = mode;
     mouse_.forgetPresses();
     switch (mode) {
@@ -164,7 +167,11 @@ void Machine::out(std::uint16_t port, std::uint8_t value) {
         }
         if (paused_) {
             last_ = w;
+            // A register is one step once its third value is in.
+            entry.endsStep = port == 0x3C9 && entry.latchesAfter.writePhase == 0;
+            const bool step = entry.endsStep;
             history_.add(std::move(entry));
+            if (step && stepBudget_ > 0 && --stepBudget_ == 0) stepEndedAtRegister_ = true;
         }
     }
 }
@@ -252,6 +259,9 @@ RetraceClock::Nanos Machine::pixelTime() const {
 void Machine::pixelsDone(std::uint16_t lastOffset, std::uint8_t value) {
     // A pause point at this write stops the machine before it is made.
     if (!pausePoints_.empty() && !paused_ && pausePointReached(pixelTime(), true)) holdWhilePaused();
+    // A step that ended with a colour register holds before the next pixel.
+    if (paused_ && stepBudget_ == 0 && stepEndedAtRegister_) holdWhilePaused();
+    stepEndedAtRegister_ = false;
     const std::uint8_t before = memory_[lastOffset];
     memory_[lastOffset] = value;
     if (writeLog_) record(WriteEvent::Pixel, lastOffset, value);

@@ -9,6 +9,7 @@ namespace velmora {
 void Machine::pause() {
     if (!paused_) {
         history_.clear();
+        historyStart_ = HistoryStart::Pause;
         if (writeWatchers_.empty()) last_ = WriteState{};  // nobody watched the writes so far
         beforeHistory_ = last_;
     }
@@ -46,10 +47,10 @@ bool Machine::pausePointReached(RetraceClock::Nanos now, bool atWrite) {
         case PausePoint::Time: return now >= p.ns;
         case PausePoint::Write: return atWrite && write >= p.write;
         case PausePoint::Routine:
-            if (!atWrite) return false;
-            for (std::uint32_t d = 1; d <= std::min(pixelMeter.routineDepth, watchDepths - 1); ++d)
-                if (watchSlots[d].name && p.routine == watchSlots[d].name) return true;
-            return false;
+            // A call the program made itself: the lines of a fan are the
+            // fan's writes (name the fan), so the title's fan of lines does
+            // not stand for the first line a demonstration draws.
+            return atWrite && pixelMeter.routineDepth >= 1 && watchSlots[1].name && p.routine == watchSlots[1].name;
         }
         return false;
     };
@@ -63,6 +64,7 @@ bool Machine::pausePointReached(RetraceClock::Nanos now, bool atWrite) {
 }
 
 void Machine::resume() {
+    queuedSteps_.clear();
     replayAll();
     history_.clear();
     paused_ = false;
@@ -77,6 +79,39 @@ void Machine::resume() {
 void Machine::stepPixels(int n) {
     while (n > 0 && redoWrite()) --n;
     stepBudget_ += n;
+}
+
+Machine::StepResult Machine::requestStep(Step step) {
+    if (!paused_) return StepResult::Refused;
+    if (stepPending()) {
+        queuedSteps_.push_back(step);
+        return StepResult::Queued;
+    }
+    switch (step) {
+    case Step::Forward: stepPixels(1); break;
+    case Step::Frame: stepFrame(); break;
+    case Step::Back:
+        if (!stepBack()) {
+            ++stepsBackRefused_;
+            return StepResult::Refused;
+        }
+        break;
+    }
+    return StepResult::Done;
+}
+
+bool Machine::applyQueuedStep() {
+    if (queuedSteps_.empty()) return false;
+    const Step step = queuedSteps_.front();
+    queuedSteps_.pop_front();
+    switch (step) {
+    case Step::Forward: stepPixels(1); break;
+    case Step::Frame: stepFrame(); break;
+    case Step::Back:
+        if (!stepBack()) ++stepsBackRefused_;
+        break;
+    }
+    return true;
 }
 
 void Machine::stepFrame() {
@@ -106,15 +141,22 @@ void Machine::holdWhilePaused() {
     if (holding)
         for (MachineObserver* o : observers_) o->holdBegins(*this);
     while (paused_ && stepBudget_ == 0) {
+        // Presses that came while a step was under way, in order.
+        if (applyQueuedStep()) continue;
         for (MachineObserver* o : std::vector(observers_)) o->standing(*this);
         if (!paused_ || stepBudget_ != 0) break;  // a watcher let it run
         if (onHold) {
             onHold(*this);
+        } else if (front_->realTime()) {
+            front_->present(*this);
+            const auto before = std::chrono::steady_clock::now();
+            front_->sleepUntil(*this, before + std::chrono::milliseconds(15));
+            // The script's waits pass while the machine stands.
+            holdScriptFor((std::chrono::steady_clock::now() - before).count());
+            takeInput();
         } else {
             front_->present(*this);
-            front_->sleepUntil(*this, std::chrono::steady_clock::now() + std::chrono::milliseconds(15));
-            takeInput();
-            if (!front_->realTime()) break;  // headless: nobody could resume it
+            if (!front_->holdInput(*this)) break;  // nobody could resume it
         }
     }
     if (holding) {
@@ -154,6 +196,7 @@ void Machine::replayAll() {
 void Machine::screenRewritten() {
     replayAll();
     history_.clear();
+    historyStart_ = HistoryStart::Fill;
     beforeHistory_ = WriteState{};
 }
 

@@ -147,7 +147,11 @@ std::span<const std::string_view> callTableColumns() { return callColumnNames; }
 
 std::unique_ptr<CallTable> CallTable::open(const std::string& path, std::string* error) {
     std::string header;
-    for (std::string_view name : callColumnNames) header += (header.empty() ? "" : ",") + std::string(name);
+    // Appended piece by piece: GCC 12's -Wrestrict misfires on "," + a temporary.
+    for (std::string_view name : callColumnNames) {
+        if (!header.empty()) header += ',';
+        header += name;
+    }
     header += '\n';
     auto f = openTable(path, error, "calls table", header);
     if (!f) return nullptr;
@@ -166,13 +170,18 @@ void CallTable::calls(const WriteState& w) {
         fields[1] = std::to_string(f.call);
         fields[2] = withinOf(w, k);
         fields[3] = std::to_string(w.write);
-        for (const Watched& a : f.arguments)
-            fields[4] += (fields[4].empty() ? "" : " ") + std::string(a.name) + "=" + formatWatched(a);
+        auto append = [](std::string& to, const Watched& v) {
+            if (!to.empty()) to += ' ';
+            to += v.name;
+            to += '=';
+            to += formatWatched(v);
+        };
+        for (const Watched& a : f.arguments) append(fields[4], a);
         for (const Watched& b : f.board) {
             std::size_t c = 5;
             while (c + 1 < callColumnNames.size() && callColumnNames[c] != b.name) ++c;
             if (c + 1 < callColumnNames.size() && fields[c].empty()) fields[c] = formatWatched(b);
-            else fields.back() += (fields.back().empty() ? "" : " ") + std::string(b.name) + "=" + formatWatched(b);
+            else append(fields.back(), b);
         }
         putLine(*file_, fields);
         ++rows_;

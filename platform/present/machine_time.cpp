@@ -63,20 +63,30 @@ class ScriptInput final : public InputSource {
 public:
     explicit ScriptInput(InputScript script) : script_(std::move(script)) {}
 
-    void pump(Machine& m) override { script_.play(m, m.clock().now()); }
+    void pump(Machine& m) override { script_.play(m, m.scriptTime()); }
 
     bool awaitInput(Machine& m) override {
         if (inputEnded(m)) return false;
         // Nothing is queued: the script's next line is what the program waits
         // for, so machine time moves on to it.
-        m.advanceTo(std::max(script_.nextAt(), m.clock().now()));
+        const RetraceClock::Nanos now = m.clock().now();
+        m.advanceTo(std::max(now + (script_.nextAt() - m.scriptTime()), now));
         pump(m);
         return true;
     }
 
-    bool inputEnded(const Machine& m) const override {
-        return script_.finished(const_cast<Machine&>(m).clock().now());
+    // Paused: the script's clock goes on without the machine's, at once (no
+    // one waits for real time here), to its next line. With the script used
+    // up nobody could resume it, so the program runs on to its next wait
+    // for input, where the run ends.
+    bool holdInput(Machine& m) override {
+        if (script_.finished(m.scriptTime())) return false;
+        m.holdScriptFor(script_.nextAt() - m.scriptTime());
+        pump(m);
+        return true;
     }
+
+    bool inputEnded(const Machine& m) const override { return script_.finished(m.scriptTime()); }
 
 private:
     ScriptPlayer script_;
@@ -145,6 +155,8 @@ public:
         return input_->awaitInput(m);
     }
     bool inputEnded(const Machine& m) const override { return input_->inputEnded(m); }
+    void scriptKey(Machine& m, std::uint8_t scanCode) override { display_->scriptKey(m, scanCode); }
+    bool holdInput(Machine& m) override { return input_->holdInput(m); }
     void consoleText(std::string_view s) override {
         transcript_.add(s);
         display_->consoleText(s);

@@ -22,8 +22,8 @@ using enum Command;
 constexpr std::array<KeyBinding, 11> bindings{{
     {ExtendedKey::F2, Help, "F2", "this help on / off"},
     {ExtendedKey::F5, PauseOrResume, "F5", "pause / resume"},
-    {ExtendedKey::F6, StepPixel, "F6", "step one pixel write (pauses first)"},
-    {ExtendedKey::Delete, StepBack, "Del", "step back one write (while paused)"},
+    {ExtendedKey::F6, StepPixel, "F6", "step one write: a pixel or a colour register (pauses first)"},
+    {ExtendedKey::Delete, StepBack, "Del", "step back one write: a pixel or a colour register"},
     {ExtendedKey::F7, StepFrame, "F7", "step one frame (pauses first)"},
     {ExtendedKey::F8, FastForward, "F8", "fast-forward to the next key wait"},
     // Not Page Up / Down: a student paging a text presses those for the program.
@@ -126,21 +126,20 @@ void TeachingAids::press(Command command, Machine& m, Clock::time_point now) {
         }
         break;
     case StepPixel:
-        // From a running machine: stop just after its next pixel.
-        if (m.paused()) m.stepPixels(1);
-        else stop(m), m.stepPixels(1);
+        // From a running machine: stop just after its next pixel or register.
+        stop(m);
+        m.requestStep(Machine::Step::Forward);
         break;
     case StepBack:
         // The history begins with the pause: from a running machine this
-        // only stops it.
+        // only stops it. A press while a step is under way waits its turn.
         if (!m.paused()) stop(m);
-        else if (!m.stepBack())
-            notice(m.writesToReplay() ? "no earlier write: the pause began here" : "no earlier write to step back to",
-                   now);
+        else if (m.requestStep(Machine::Step::Back) == Machine::StepResult::Refused) notice(whyNoEarlierWrite(m), now);
+        refusalsSeen_ = m.stepsBackRefused();
         break;
     case StepFrame:
         stop(m);
-        m.stepFrame();
+        m.requestStep(Machine::Step::Frame);
         break;
     case FastForward:
         m.setTracing(magnifier_);
@@ -261,16 +260,36 @@ void TeachingAids::recordOnHost(Clock::time_point now) {
     notice("recording to " + recordingName_ + " - " + keyNameOf(Record) + " stops", now);
 }
 
+std::string TeachingAids::whyNoEarlierWrite(const Machine& m) {
+    switch (m.historyStart()) {
+    case Machine::HistoryStart::Pause: break;
+    case Machine::HistoryStart::ModeSet: return "no earlier write: the video mode was set here, which clears the screen";
+    case Machine::HistoryStart::Fill:
+        return "no earlier write: the screen was filled or copied here in one go, not a write at a time";
+    case Machine::HistoryStart::Capacity:
+        return "no earlier write kept: stepping back reaches the last " + std::to_string(WriteHistory::capacity) +
+               " writes";
+    }
+    return "no earlier write: the pause began here";
+}
+
 std::string TeachingAids::pausedLine(const Machine& m, int width) const {
     std::string line = recording(m) ? " PAUSED (recording)" : " PAUSED";
     std::string pixel;
-    if (m.mode() == VideoMode::Mode13h && !m.lastWrites().empty()) {
-        // The newest write is the pixel the student just watched go down.
-        const int offset = m.lastWrites().back();
+    // The write now last in effect, after every step forward or back: the
+    // pixel the student just watched go down, or the colour register set.
+    const WriteState w = m.lastState();
+    if (m.mode() == VideoMode::Mode13h && w.kind == WriteState::Pixel) {
+        const int offset = w.offset;
         const PixelInfo p = m.inspect(offset % 320, offset / 320);
         char s[112];
         std::snprintf(s, sizeof s, "  (%d,%d) offset %d%s  colour %d = R%d G%d B%d", p.x, p.y, offset,
                       offset >= 320 * 200 ? " (below the screen)" : "", p.index, p.colour.r, p.colour.g, p.colour.b);
+        pixel = s;
+    } else if (w.kind == WriteState::Register) {
+        const Rgb6 c = m.registers()[w.colourRegister];
+        char s[112];
+        std::snprintf(s, sizeof s, "  colour register %d = R%d G%d B%d", w.colourRegister, c.r, c.g, c.b);
         pixel = s;
     }
     auto fits = [&](const std::string& more) { return int(characters(line) + characters(more)) <= width; };
@@ -290,6 +309,12 @@ std::string TeachingAids::pausedLine(const Machine& m, int width) const {
 }
 
 std::string TeachingAids::statusLine(const Machine& m, Clock::time_point now, int width) const {
+    // A step back that waited its turn and found no earlier write says why.
+    if (m.stepsBackRefused() != refusalsSeen_) {
+        refusalsSeen_ = m.stepsBackRefused();
+        notice_ = whyNoEarlierWrite(m);
+        noticeUntil_ = now + noticeTime;
+    }
     if (now < noticeUntil_) return " " + notice_;
     if (m.paused()) return pausedLine(m, width);
     std::string line;

@@ -51,3 +51,36 @@ TEST(StepTableOfAProgram, APathThatCannotBeWrittenIsRefusedBeforeTheProgramRuns)
 
 }  // namespace
 }  // namespace velmora::testing
+
+// A class demonstration prepared as a script, headless: the machine pauses
+// by itself at the demonstration's first line, the script's wait passes
+// while it stands, three steps put down three pixels, one step back takes
+// the third away, and F4 takes the screenshot. The aids' keys never reach
+// the program.
+TEST(ScriptedDemonstration, PausesAtTheFirstLineStepsBackAndShootsItsFirstTwoPixels) {
+    using namespace velmora;
+    using namespace velmora::testing;
+    const ScratchFolder scratch("class");
+    const std::string script =
+        "keys 1\\n\n"
+        "keys x\n"
+        "wait 60000\n"
+        "keys <f6><f6><f6>\n"
+        "keys <del>\n"
+        "keys <f4>\n";
+    ProgramRun run = runHeadless(EXAMPLES_PROGRAM, script, "class", "",
+                                 {"VELMORA_PAUSE_AT=_gLineBres", "VELMORA_SHOTS=" + scratch.path().string(),
+                                  "VELMORA_SHOT_SIZE=native"});
+    EXPECT_EQ(run.status, 0);
+    IndexedImage shot;
+    ASSERT_TRUE(readPng((scratch / "velmora-0001.png").string(), shot));
+    ASSERT_EQ(shot.width, 320);
+    ASSERT_EQ(shot.height, 200);
+    // The line runs from (0, 200), below the screen, to (320, 0): of its
+    // first two pixels only (1, 199) shows; the third, (2, 199), was taken back.
+    std::vector<std::pair<int, int>> lit;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x)
+            if (shot.pixels[std::size_t(y * 320 + x)] != 0) lit.emplace_back(x, y);
+    EXPECT_EQ(lit, (std::vector<std::pair<int, int>>{{1, 199}}));
+}

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -148,6 +149,12 @@ TEST_P(StepTableEndedBySignal, EndsOnAWholeRowAndSaysSo) {
         ::setrlimit(RLIMIT_CORE, &noCore);
         ::setenv("VELMORA_DISPLAY", "headless", 1);
         ::setenv("VELMORA_TRACE", table.c_str(), 1);
+        // Built with the sanitizers, a SEGV would go on to their report and
+        // end with status 1; the signal is to end the program as it does a
+        // user's build.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        const std::string options = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "handle_segv=0";
+        ::setenv("ASAN_OPTIONS", options.c_str(), 1);
         ::execl(EXAMPLES_PROGRAM, EXAMPLES_PROGRAM, (char*)nullptr);
         ::_exit(127);
     }

@@ -47,7 +47,9 @@ TEST(Room, WallFlags) {
         EXPECT_EQ(also.pixels, wall.pixels);
         EXPECT_EQ(also.text, wall.text);
     }
-    for (auto [p1, p2] : {std::pair<std::int16_t, std::int16_t>{0, 70}, {51, 0}}) {
+    for (const auto& ends : {std::pair<std::int16_t, std::int16_t>{0, 70}, {51, 0}}) {
+        // A structured binding is not captured by clang before 16.
+        const std::int16_t p1 = ends.first, p2 = ends.second;
         const Drawn atTheEye = draw(m, [p1, p2] { _gSurface(__flag::T, p1, p2, 0, 0.5f); });
         EXPECT_TRUE(atTheEye.pixels.empty());
         EXPECT_TRUE(atTheEye.text.empty());
@@ -145,8 +147,9 @@ TEST(Room, CornersOnTheScreen) {
 
 TEST(Room, UpToSixtyDegreesTheRightWallShows) {
     Machine& m = testing::freshMachine();
-    for (auto [x, y] : {std::pair<std::int16_t, std::int16_t>{50, 50}, {20, 80}, {80, 20}})
+    for (const auto& eye : {std::pair<std::int16_t, std::int16_t>{50, 50}, {20, 80}, {80, 20}})
         for (std::int16_t theta = 1; theta <= 60; ++theta) {
+            const std::int16_t x = eye.first, y = eye.second;
             const Drawn room = draw(m, [&] { _gDisplayBackGround(x, y, theta); });
             const auto at = room.text.find("n= ");
             ASSERT_NE(at, std::string::npos);

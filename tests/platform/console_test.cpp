@@ -95,9 +95,11 @@ TEST(Console, CinReadsEchoedLinesFromTheKeyboard) {
     EXPECT_EQ(m.text().rowText(1), "5");
 }
 
+// (F12 is the teaching aids' key for faster, which a script works instead:
+// F10, the program's, stands for the far function keys here.)
 TEST(Keyboard, ExtendedKeysGiveTwoCodes) {
-    testing::freshMachine("keys a<up><f12>\\e\n");
-    const int expected[] = {'a', 0, 72, 0, 134, 27};
+    testing::freshMachine("keys a<up><f10>\\e\n");
+    const int expected[] = {'a', 0, 72, 0, 68, 27};
     for (int code : expected) EXPECT_EQ(getch(), code);
     EXPECT_THROW(getch(), InputEnded);
 }
@@ -130,6 +132,27 @@ TEST(Runtime, WaitmsPassesMachineTime) {
     auto t0 = m.clock().now();
     waitms(1600);
     EXPECT_EQ(m.clock().now() - t0, 1'600'000'000);
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// The teaching aids' keys in a script work the aids and never reach the
+// program: F12 makes the machine faster, F5 pauses (and the script's wait
+// passes while it stands), F5 again resumes; the program reads only 'a' and 'b'.
+TEST(Keyboard, TheAidsKeysInAScriptWorkTheAidsAndNeverReachTheProgram) {
+    Machine& m = testing::freshMachine("keys a<f12><f5>\nwait 500\nkeys <f5>b\n", 6100);
+    EXPECT_EQ(getch(), 'a');
+    EXPECT_EQ(m.speed(), 6100u * 2);
+    EXPECT_TRUE(m.paused());
+    memPutPixel(1, 1, 1);  // holds: the script's clock goes on to its next line, which resumes
+    EXPECT_FALSE(m.paused());
+    EXPECT_EQ(getch(), 'b');
+    EXPECT_LT(m.clock().now(), 500'000'000) << "the wait passed while the machine stood";
+    EXPECT_THROW(getch(), InputEnded);
 }
 
 }  // namespace

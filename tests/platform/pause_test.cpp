@@ -180,3 +180,58 @@ TEST(PauseAt, BadValuesAreRefusedNamingTheItem) {
 
 }  // namespace
 }  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// One step is one write a student can name: a whole colour register (its
+// index and three values) goes back, and comes again, in one step.
+TEST(Steps, ThreeRegistersTakeThreeStepsBackAndEachPressIsKeptInOrder) {
+    Machine& m = testing::freshMachine();
+    setMCGA();
+    const auto before = m.registers().all();
+    int holds = 0;
+    m.onHold = [&](Machine& held) {
+        // The first stands before _gPal's first port write, the last before the pixel.
+        if (++holds < 4) return held.stepPixels(1);
+        EXPECT_EQ(held.registers()[7], (Rgb6{3, 3, 3}));
+        EXPECT_EQ(held.writesToStepBack(), 3u);
+        // Three presses take the three registers back; a fourth is refused.
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(held.requestStep(Machine::Step::Back), Machine::StepResult::Done);
+        EXPECT_EQ(held.registers().all(), before);
+        EXPECT_EQ(held.requestStep(Machine::Step::Back), Machine::StepResult::Refused);
+        EXPECT_EQ(held.historyStart(), Machine::HistoryStart::Pause);
+        EXPECT_EQ(held.writesToReplay(), 3u);
+        // Forward again, then on: two frames asked for while the first runs.
+        held.requestStep(Machine::Step::Forward);
+        EXPECT_EQ(held.registers()[5], (Rgb6{1, 1, 1}));
+        held.resume();
+    };
+    m.pause();
+    _gPal(5, 1, 1, 1);
+    _gPal(6, 2, 2, 2);
+    _gPal(7, 3, 3, 3);
+    memPutPixel(0, 0, 1);
+    m.onHold = nullptr;
+    EXPECT_EQ(holds, 4);
+    EXPECT_EQ(m.registers()[7], (Rgb6{3, 3, 3}));
+
+    // Frame steps pressed faster than frames: queued and applied in order,
+    // none lost: five presses, five frames.
+    std::vector<std::uint64_t> frames;
+    m.onHold = [&](Machine& held) {
+        frames.push_back(held.framesShown());
+        if (frames.size() == 1)
+            for (int i = 0; i < 5; ++i) held.requestStep(Machine::Step::Frame);
+        else
+            held.resume();
+    };
+    m.pause();
+    waitms(200);
+    m.onHold = nullptr;
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[1], frames[0] + 5);
+}
+
+}  // namespace
+}  // namespace velmora

@@ -84,15 +84,15 @@ TEST(StepBack, BackAndForwardLeaveMemoryRegistersAndTheNextRowsAsTheyWere) {
         {"line", [] { _gLineBres(0, 0, 9, 3, 4); }, 7},
         {"circle", [] { _gMidPtCircle(20, 20, 3, 5); }, 20},
         // The program stops at its first port write and then after each
-        // pixel (register writes between pixels go through in one step): the
-        // third hold is after the second pixel, with ten writes behind it.
+        // step, a pixel or a whole register (its index and three values):
+        // the tenth hold is after the line's fifth pixel, nine steps behind it.
         {"palette", [] {
              _gPal(5, 1, 2, 3);
              memPutPixel(3, 3, 5);
              _gPal(6, 9, 9, 9);
              memPutPixel(4, 4, 6);
              _gLineBres(0, 10, 5, 10, 6);
-         }, 3},
+         }, 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -136,5 +136,21 @@ TEST(PlaygroundProgram, DraggingAnEndRedrawsTheLine) {
     EXPECT_EQ(dragged.run.image(dragged.run.count()).pixels, typed.run.image(typed.run.count()).pixels);
 }
 
+TEST(PlaygroundProgram, EnterTypesAFigureAndDigitsPickTheRoutine) {
+    // Enter offers the figure as the command line has it ("line 20 10 30 18 15"):
+    // take it back and type another; then 1 draws it with _gLineBres, its ends kept.
+    std::string erase;
+    for (int i = 0; i < 19; ++i) erase += "\\b";
+    const PlaygroundRun r = runPlayground("typed-circle", "",
+                                          "wait 100\nkeys \\n" + erase + "circle 40 30 10\\n\nwait 100\nkeys 1\nwait 100\n");
+    EXPECT_EQ(r.run.status, 0);
+    EXPECT_EQ(readTable(r.table, "_gMidPtCircle").size(), 64u);
+    // The line from the centre to the point the circle was drawn through.
+    const Table lines = readTable(r.table, "_gLineBres");
+    ASSERT_EQ(lines.size(), 11u + 11u);
+    EXPECT_EQ(lines[11].at("pixel x") + "," + lines[11].at("pixel y"), "40,30");
+    EXPECT_EQ(lines.back().at("pixel x") + "," + lines.back().at("pixel y"), "50,30");
+}
+
 }  // namespace
 }  // namespace velmora::playground

@@ -89,7 +89,7 @@ TEST(TerminalPixels, KittyGetsTheScaledPixelsInChunks) {
     std::string out;
     terminal::PixelImage image;
     image.encode(PixelProtocol::Kitty, stripes(640, 480), {320, 240, 3, 1}, out);
-    EXPECT_EQ(out.rfind("\x1b[2;4H\x1b_Ga=T,f=24,i=1,q=2,C=1,s=320,v=240,m=1;", 0), 0u) << out.substr(0, 60);
+    EXPECT_EQ(out.rfind("\x1b[2;4H\x1b_Ga=T,f=24,i=1,p=1,q=2,C=1,s=320,v=240,m=1;", 0), 0u) << out.substr(0, 60);
     // 320 x 240 x 3 bytes in base 64, in chunks of 4096.
     const std::size_t data = (320u * 240 * 3 + 2) / 3 * 4;
     EXPECT_EQ(out.size() > data, true);

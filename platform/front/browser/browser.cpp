@@ -111,6 +111,8 @@ constexpr int magnifierSide = zoomSpan * magnifierCell + 1;
 
 class BrowserFront final : public FrontEnd {
 public:
+    // A script's keys work the aids as the keyboard's do.
+    void scriptKey(Machine& m, std::uint8_t scanCode) override { present_.extendedKey(m, ExtendedKey(scanCode)); }
     BrowserFront() : present_(pageHelp) {
         present_.aids().saveThroughHost({
             .screenshot =

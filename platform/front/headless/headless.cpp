@@ -10,14 +10,26 @@
 // Cannot: show anything (use VELMORA_SNAPSHOTS to see the screen).
 #include "velmora/front/front_ends.hpp"
 #include "velmora/present/machine_time.hpp"
+#include "velmora/present/teaching_aids.hpp"
 
 namespace velmora {
 
 namespace {
 
+// Nothing to show, but a script's keys for the teaching aids work them all
+// the same (a screenshot goes to the shots folder, and says so on standard
+// error); they never reach the program.
 class NoDisplay final : public FrontEnd {
 public:
     const char* name() const override { return "headless"; }
+    void scriptKey(Machine& m, std::uint8_t scanCode) override {
+        const Command c = commandFor(ExtendedKey(scanCode));
+        if (c != Command::None) aids_.press(c, m, TeachingAids::Clock::now());
+        else FrontEnd::scriptKey(m, scanCode);
+    }
+
+private:
+    TeachingAids aids_;
 };
 
 }  // namespace

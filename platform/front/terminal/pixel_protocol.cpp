@@ -171,12 +171,12 @@ void PixelImage::encode(PixelProtocol protocol, const RgbFrame& frame, const Pix
             raw_[3 * i] = char(scaled_[i] >> 16), raw_[3 * i + 1] = char(scaled_[i] >> 8), raw_[3 * i + 2] = char(scaled_[i]);
         std::string data;
         appendBase64(raw_, data);
-        // One image, id 1, replaced each time; the cursor stays; in chunks
-        // of 4096 as the protocol asks.
+        // One image and one placement (ids 1), replaced each time; the cursor
+        // stays; in chunks of 4096 as the protocol asks.
         for (std::size_t at = 0; at < data.size(); at += 4096) {
             const bool more = at + 4096 < data.size();
             out += "\x1b_G";
-            if (at == 0) out += "a=T,f=24,i=1,q=2,C=1,s=" + std::to_string(w) + ",v=" + std::to_string(h) + ",";
+            if (at == 0) out += "a=T,f=24,i=1,p=1,q=2,C=1,s=" + std::to_string(w) + ",v=" + std::to_string(h) + ",";
             out += more ? "m=1;" : "m=0;";
             out.append(data, at, 4096);
             out += "\x1b\\";

@@ -86,6 +86,8 @@ constexpr auto pumpInterval = std::chrono::milliseconds(1);
 
 class TerminalFront final : public FrontEnd {
 public:
+    // A script's keys work the aids as the keyboard's do.
+    void scriptKey(Machine& m, std::uint8_t scanCode) override { present_.extendedKey(m, ExtendedKey(scanCode)); }
     const char* name() const override { return "terminal"; }
     SignalSafeRestore restoreOnSignal() const override { return giveTerminalBack; }
     bool realTime() const override { return true; }

@@ -65,6 +65,8 @@ std::string programName() {
 
 class WindowFront final : public FrontEnd {
 public:
+    // A script's keys work the aids as the keyboard's do.
+    void scriptKey(Machine& m, std::uint8_t scanCode) override { present_.extendedKey(m, ExtendedKey(scanCode)); }
     WindowFront(SDL_Window* window, std::unique_ptr<window::Presenter> show)
         : window_(window), screen_(std::move(show)), wait_(window) {}
     ~WindowFront() override { release(); }

@@ -268,6 +268,14 @@
   canvas.addEventListener('pointerup', (e) => pointer(e, buttonBits(e)));
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
 
+  // The playground's guess mode on a phone: G turns it on, E and S guess.
+  if (program === 'playground')
+    for (const [key, label] of [[103, 'G guess'], [101, 'E straight'], [115, 'S diagonal']]) {
+      const b = document.createElement('button');
+      b.dataset.key = String(key);
+      b.textContent = label;
+      document.getElementById('keypad').appendChild(b);
+    }
   for (const b of document.querySelectorAll('[data-key]'))
     b.addEventListener('click', () => send(KEY, Number(b.dataset.key)));
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <string_view>
 
 namespace velmora {
@@ -30,6 +31,14 @@ public:
     // The program needs input and none is queued: make time pass or wait until
     // some may have arrived. Returns false when no input will ever come.
     virtual bool awaitInput(Machine& m);
+    // An extended key from an input script: one of the teaching aids' keys
+    // works its aid exactly as from the keyboard (never reaching the
+    // program); any other goes to the program's queue (what this does).
+    virtual void scriptKey(Machine& m, std::uint8_t scanCode);
+    // Paused, in a front end without real time: bring the next input (a
+    // script's next line, its wait passing at once). False when none can
+    // come; the machine then runs on as if no one had paused it.
+    virtual bool holdInput(Machine&) { return false; }
     // True once the input has ended for good (a used-up script, end of file).
     virtual bool inputEnded(const Machine&) const { return false; }
     // Text the programs write to the console (headless keeps a transcript).

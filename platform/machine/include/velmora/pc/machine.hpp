@@ -9,6 +9,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -207,8 +208,27 @@ public:
     // Pause by itself at these points (VELMORA_PAUSE_AT), each once: just
     // before the write (the routine's first, or write N) or at the moment.
     void pauseAt(std::vector<PausePoint> points);
-    void stepPixels(int n = 1);  // let n pixel writes through, then stop again
+    // A step is one write a student can name: a pixel write, or one whole
+    // colour register (its index and three data writes).
+    void stepPixels(int n = 1);  // let n steps through, then stop again
     void stepFrame();            // run on to the start of the next frame
+    // A step asked for by a key (F6, Del, F7): applied now if the machine
+    // stands, else queued and applied in order, each once the one before
+    // has taken effect; none is lost however fast they come.
+    enum class Step : std::uint8_t { Forward, Back, Frame };
+    enum class StepResult : std::uint8_t { Done, Queued, Refused };
+    StepResult requestStep(Step step);
+    // A step is under way (or queued): the next line of a script waits.
+    bool stepPending() const { return paused_ && (stepBudget_ > 0 || !queuedSteps_.empty()); }
+    // Why stepping back stops where the history begins, and how many steps
+    // back were refused so far (queued ones included).
+    enum class HistoryStart : std::uint8_t { Pause, ModeSet, Fill, Capacity };
+    HistoryStart historyStart() const { return history_.full() ? HistoryStart::Capacity : historyStart_; }
+    std::uint64_t stepsBackRefused() const { return stepsBackRefused_; }
+    // An input script's clock: machine time and the time held while paused
+    // (the script goes on while the machine stands).
+    RetraceClock::Nanos scriptTime() const { return clock_.now() + scriptHeld_; }
+    void holdScriptFor(RetraceClock::Nanos ns) { scriptHeld_ += ns > 0 ? ns : 0; }
     // Machine time runs as fast as the host allows until the program next
     // waits for input (a key wait, or a kbhit that finds none).
     void fastForward();
@@ -312,6 +332,12 @@ private:
     WriteState beforeHistory_;  // the one before the history's first
     CallNumbers callNumbers_;   // each routine's calls, as their pixel writes are seen
     std::vector<PausePoint> pausePoints_;  // not reached yet
+    std::deque<Step> queuedSteps_;
+    bool stepEndedAtRegister_ = false;  // the last step was a register: hold before the next pixel
+    HistoryStart historyStart_ = HistoryStart::Pause;
+    std::uint64_t stepsBackRefused_ = 0;
+    RetraceClock::Nanos scriptHeld_ = 0;
+    bool applyQueuedStep();  // false when none was queued
     bool pauseForRoutine_ = false;          // one of them is a routine's first write
     std::uint64_t pauseWrite_ = 0;          // the nearest write among them, or 0
     std::int64_t pauseTime_ = INT64_MAX;    // the nearest moment among them

@@ -1,6 +1,8 @@
-// Where the machine pauses by itself (VELMORA_PAUSE_AT): before a routine's
-// first write ("_gLineBres"), before write N ("write 584181"), or at a moment
-// of machine time ("12.5s"); several separated by commas, each once.
+// Where the machine pauses by itself (VELMORA_PAUSE_AT): before the first
+// write of a routine the program calls ("_gLineBres"; a routine called from
+// inside another, such as a fan's lines, writes as part of that one), before
+// write N ("write 584181"), or at a moment of machine time ("12.5s");
+// several separated by commas, each once.
 #pragma once
 
 #include <cstdint>

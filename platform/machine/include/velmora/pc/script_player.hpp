@@ -17,7 +17,10 @@ class ScriptPlayer {
 public:
     explicit ScriptPlayer(InputScript script) : script_(std::move(script)) {}
 
-    // Every event that is due at machine time `now`, in order.
+    // Every event that is due at script time `now` (Machine::scriptTime),
+    // in order; an extended key goes through the front end (scriptKey), so
+    // that the teaching aids' keys work the aids. After a key that leaves a
+    // step under way the rest waits until the step has made its write.
     void play(Machine& m, RetraceClock::Nanos now);
     // When the next event is due (it waits on the script's last wait).
     RetraceClock::Nanos nextAt() const { return readyAt_; }
@@ -27,6 +30,7 @@ public:
 private:
     InputScript script_;
     std::size_t next_ = 0;
+    std::size_t code_ = 0;  // within a keys line
     RetraceClock::Nanos readyAt_ = 0;
 };
 

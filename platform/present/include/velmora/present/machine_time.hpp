@@ -28,6 +28,8 @@ public:
     virtual bool awaitInput(Machine&) = 0;
     // The input has ended for good (a used-up script, end of file).
     virtual bool inputEnded(const Machine&) const = 0;
+    // The machine is paused: the next input now (FrontEnd::holdInput).
+    virtual bool holdInput(Machine&) { return false; }
 };
 
 // The events of `script`, each once machine time reaches it.

@@ -153,8 +153,11 @@ private:
     std::string pausedLine(const Machine& m, int width) const;
 
     std::filesystem::path folder_;
-    std::string notice_;
-    Clock::time_point noticeUntil_{};
+    // Mutable: a queued step back refused meanwhile is said when the status is next made.
+    mutable std::string notice_;
+    mutable Clock::time_point noticeUntil_{};
+    mutable std::uint64_t refusalsSeen_ = 0;
+    static std::string whyNoEarlierWrite(const Machine& m);
     std::string recordingName_;
     bool help_ = false, magnifier_ = false, speedChanged_ = false, hostRecording_ = false;
     int pointX_ = -1, pointY_ = -1;
