@@ -170,15 +170,7 @@ TEST_P(StepTableEndedBySignal, EndsOnAWholeRowAndSaysSo) {
     int st = 0;
     ::waitpid(pid, &st, 0);
     ::close(in[1]), ::close(err[0]);
-#if defined(__SANITIZE_ADDRESS__)
-    // The sanitizer takes the crash once the cleanups have run, and fails the run.
-    if (sig == SIGSEGV) {
-        EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 1) << st;
-    } else
-#endif
-    {
-        EXPECT_TRUE(WIFSIGNALED(st) && WTERMSIG(st) == sig) << st << "\n" << said;
-    }
+    EXPECT_TRUE(WIFSIGNALED(st) && WTERMSIG(st) == sig) << st << "\n" << said;
     const std::string text = contents(table);
     ASSERT_FALSE(text.empty()) << said;
     EXPECT_EQ(text.back(), '\n') << "ends mid-row";
