@@ -175,7 +175,7 @@ void RowFile::fail(int e) {
     disarm(slot_);
     wasPlain_ = out_.plain;
     error_ = "cannot write " + what_ + out_.path + ": " + std::strerror(e) + " after " + std::to_string(rowsOnDisk_) +
-             (rowsOnDisk_ == 1 ? " row" : " rows") + (out_.plain ? "; the file was removed" : "");
+             (rowsOnDisk_ == 1 ? " row" : " rows") + (out_.plain ? "; the unfinished file was removed" : "");
     abandonOutput(out_);
 }
 
@@ -195,7 +195,7 @@ bool RowFile::close() {
     wasPlain_ = out_.plain;
     if (!finishOutput(out_)) {
         const int e = errno;
-        error_ = "cannot write " + what_ + out_.path + ": " + std::strerror(e) + "; the file was removed";
+        error_ = "cannot write " + what_ + out_.path + ": " + std::strerror(e) + "; the unfinished file was removed";
         failed_ = true;
         return false;
     }
