@@ -92,7 +92,10 @@ void closeNow(Slot& s) {
         if (w < 0 && errno == EINTR) continue;
         if (w <= 0) {
             ok = false;
-            if (s.plain) static_cast<void>(::ftruncate(fd, st.bytes));  // the rows before, still whole
+            // The rows before, still whole; a failure here leaves nothing better to do
+            // (a cast to void does not quiet GCC's warn_unused_result).
+            if (s.plain && ::ftruncate(fd, st.bytes) != 0) {
+            }
             break;
         }
         done += std::size_t(w);
