@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the browser edition needs: the WebAssembly compiler
-# (emscripten) to build the site, and with --for-tests also Chromium and the
-# pinned node modules (tests/browser/package-lock.json) that drive it.
+# (emscripten) to build the site, and with --for-tests also Chromium, Firefox
+# and the pinned node modules (tests/browser/package-lock.json) that drive them.
 # Debian packages and the npm registry only. Installs only what is missing.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -12,6 +12,7 @@ need=()
 command -v emcmake >/dev/null || need+=(emscripten)
 if [ -n "$for_tests" ]; then
   command -v chromium >/dev/null || need+=(chromium)
+  command -v firefox-esr >/dev/null || need+=(firefox-esr)
   command -v npm >/dev/null || need+=(npm)
 fi
 if [ ${#need[@]} -gt 0 ]; then

@@ -316,8 +316,10 @@ void Machine::advanceTo(RetraceClock::Nanos t) {
         std::none_of(observers_.begin(), observers_.end(), [](MachineObserver* o) { return o->watchesEveryFrame(); })) {
         // Off the wall clock, a long wait (a script's wait of a day) costs
         // nothing: the frames in between, which nobody sees and no input
-        // reaches, are counted, not run; the last ones run as ever.
-        const std::int64_t from = clock_.frameAt(clock_.now()), to = clock_.frameAt(t);
+        // reaches, are counted, not run; the last ones, and a pause at a
+        // moment on the way, run as ever.
+        const RetraceClock::Nanos until = pauseTime_ > clock_.now() ? std::min(t, pauseTime_) : t;
+        const std::int64_t from = clock_.frameAt(clock_.now()), to = clock_.frameAt(until);
         if (to - from > 3) {
             frames_ += std::uint64_t(to - from - 3);
             clock_.setNow(clock_.frameStart(to - 2) - 1);

@@ -50,7 +50,10 @@ bool parsePausePoints(std::string_view text, std::vector<PausePoint>& out, std::
             const std::string_view n = trim(item.substr(5));
             const auto [end, ec] = std::from_chars(n.data(), n.data() + n.size(), p.write);
             if (n.empty() || ec != std::errc() || end != n.data() + n.size() || p.write == 0) {
-                why = "'" + std::string(item) + "': write needs a whole number from 1";
+                // Built in place: GCC 12's -Wrestrict misfires on "'" + a temporary and on = "'".
+                why.assign(1, '\'');
+                why += item;
+                why += "': write needs a whole number from 1";
                 return false;
             }
             p.kind = PausePoint::Write;
@@ -60,7 +63,9 @@ bool parsePausePoints(std::string_view text, std::vector<PausePoint>& out, std::
             p.kind = PausePoint::Routine;
             p.routine = std::string(item);
         } else {
-            why = "'" + std::string(item) + "' is no routine name, write N or machine time such as 12.5s";
+            why.assign(1, '\'');
+            why += item;
+            why += "' is no routine name, write N or machine time such as 12.5s";
             return false;
         }
         out.push_back(std::move(p));

@@ -75,7 +75,7 @@ void closeRecordingNow() {
     ::unlink(rescuePath);
     say("velmora: the program was ended before the first frame of ");
     say(shownPath);
-    say(" was recorded; the file was removed\n");
+    say(" was recorded; nothing was written\n");
 }
 
 void armRecordingRescue(int fd, const char* path, const char* whole) {

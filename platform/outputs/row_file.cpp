@@ -92,7 +92,10 @@ void closeNow(Slot& s) {
         if (w < 0 && errno == EINTR) continue;
         if (w <= 0) {
             ok = false;
-            if (s.plain) static_cast<void>(::ftruncate(fd, st.bytes));  // the rows before, still whole
+            // The rows before, still whole; a failure here leaves nothing better to do
+            // (a cast to void does not quiet GCC's warn_unused_result).
+            if (s.plain && ::ftruncate(fd, st.bytes) != 0) {
+            }
             break;
         }
         done += std::size_t(w);
@@ -175,7 +178,7 @@ void RowFile::fail(int e) {
     disarm(slot_);
     wasPlain_ = out_.plain;
     error_ = "cannot write " + what_ + out_.path + ": " + std::strerror(e) + " after " + std::to_string(rowsOnDisk_) +
-             (rowsOnDisk_ == 1 ? " row" : " rows") + (out_.plain ? "; the file was removed" : "");
+             (rowsOnDisk_ == 1 ? " row" : " rows") + (out_.plain ? "; the unfinished file was removed" : "");
     abandonOutput(out_);
 }
 
@@ -195,7 +198,7 @@ bool RowFile::close() {
     wasPlain_ = out_.plain;
     if (!finishOutput(out_)) {
         const int e = errno;
-        error_ = "cannot write " + what_ + out_.path + ": " + std::strerror(e) + "; the file was removed";
+        error_ = "cannot write " + what_ + out_.path + ": " + std::strerror(e) + "; the unfinished file was removed";
         failed_ = true;
         return false;
     }

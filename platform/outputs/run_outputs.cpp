@@ -54,7 +54,7 @@ int RunOutputs::stopRecording() {
     const int frames = done->framesWritten();
     if (!ok)
         noteLostOutput("recording", "cannot write " + done->path() + (done->error().empty() ? "" : ": " + done->error()) +
-                                        (done->plainFile() ? "; the file was removed" : ""),
+                                        (done->plainFile() ? "; the unfinished file was removed" : ""),
                        true);
     if (onRecordingStopped) onRecordingStopped(done->path(), frames, ok);
     return ok ? frames : -1;

@@ -12,4 +12,5 @@ native=$(cd "${1:?the native build folder}" && pwd)
 "$root/scripts/build-web.sh" >/dev/null
 cd "$here"
 node site_test.mjs "$root/build-web/site" "$native" "$root"
+node firefox_test.mjs "$root/build-web/site"
 exec node access_test.mjs "$root/build-web/site" "$root"

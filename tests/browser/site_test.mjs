@@ -161,6 +161,49 @@ describe('settings from the address', () => {
   }
 });
 
+describe("the page's own words", () => {
+  // An address the page cannot take as it stands: one line, and nothing starts.
+  for (const [query, words] of [['sped=max', /unknown parameter sped=/], ['speed=', /speed= is empty/],
+                                ['speed=max&speed=5', /speed= more than once/]]) {
+    test(`?${query} is said on the page and the program does not start`, async () => {
+      const page = await browser.newPage();
+      await page.goto(`${origin}/examples.html?${query}`);
+      await page.waitForFunction(() => document.body.dataset.refused === 'true', { timeout: 20000 });
+      const status = await page.$eval('#status', (e) => e.textContent);
+      assert.match(status, words);
+      assert.ok(!status.includes('\n'), status);
+      await new Promise((r) => setTimeout(r, 500));
+      assert.equal(await page.evaluate(() => window.velmoraStats.presents), 0);
+      await page.close();
+    });
+  }
+
+  test('a bad script is named as the address gives it, and output stays off the console', async () => {
+    const page = await browser.newPage();
+    const logged = [];
+    page.on('console', (m) => logged.push(m.text()));
+    await page.goto(`${origin}/examples.html?input=${encodeURIComponent('keys 1\nfly\n')}`);
+    await page.waitForFunction(() => window.velmoraStats.ended !== null, { timeout: 20000 });
+    const status = await page.$eval('#status', (e) => e.textContent);
+    assert.match(status, /the page's input= script, line 2/);
+    assert.ok(!status.includes('velmora-input.txt'), status);
+    assert.deepEqual(logged.filter((t) => t.includes('line 2')), []);
+    await page.close();
+  });
+
+  test('a script that waits a day at a time ends at once on the page', async () => {
+    const page = await browser.newPage();
+    const script = 'keys 1\\n\n' + 'wait 86400000\n'.repeat(400);  // as long as an address may be
+    const started = performance.now();
+    await page.goto(`${origin}/examples.html?speed=max&input=${encodeURIComponent(script)}`);
+    // Frame by frame these 400 days took minutes, the page unanswering.
+    await page.waitForFunction(() => window.velmoraStats.ended !== null, { timeout: 60000 });
+    assert.equal(await page.evaluate(() => window.velmoraStats.ended), 0);
+    console.log(`# 400 waits of a day on the page: ${(performance.now() - started).toFixed(0)} ms`);
+    await page.close();
+  });
+});
+
 describe('the teaching aids on the page', () => {
   test('F5 pauses the title and F2 shows the help; the buttons work the same commands', async () => {
     const page = await browser.newPage();

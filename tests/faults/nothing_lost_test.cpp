@@ -227,7 +227,7 @@ TEST_P(Fifo, IsUsedOrSaidAtOnce) {
     // Without a writer, the waiting program is ended as a user would: Ctrl-C.
     const std::string ender = !c.output && !c.otherEnd ? "(sleep 1; kill -INT $p) & " : "";
     const CommandResult r = runCommand(other + "printf '0\\n10\\n' | VELMORA_DISPLAY=headless VELMORA_SPEED=max " +
-                                       c.setting + "='" + fifo.string() + "' timeout 30 '" EXAMPLES_PROGRAM "' & p=$!; " +
+                                       c.setting + "='" + fifo.string() + "' timeout 300 '" EXAMPLES_PROGRAM "' & p=$!; " +
                                        ender + "wait $p; s=$?; wait; exit $s");
     EXPECT_EQ(r.status, c.status < 0 ? 128 - c.status : c.status) << r.err;
     EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;

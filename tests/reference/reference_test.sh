@@ -50,7 +50,7 @@ done
 # A routine added without its comment is refused by name.
 mkdir -p "$work/tree/kit" "$work/tree/platform/include/velmora" "$work/tree/packaging"
 cp -r "$source/kit/device" "$source/kit/raster" "$work/tree/kit/"
-cp "$source/platform/include/velmora/seam.hpp" "$work/tree/platform/include/velmora/"
+cp "$source/platform/include/velmora/seam.hpp" "$source/platform/include/velmora/graphics.hpp" "$work/tree/platform/include/velmora/"
 sed -i 's|^}  // namespace velmora|inline void _gSquare(std::int16_t x, std::int16_t y) { memPutPixel(x, y, 1); }\n&|' \
   "$work/tree/kit/raster/lines.hpp"
 routines "$work/tree" | grep -qx _gSquare || fail "the fixture's routine was not added"

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -486,6 +487,32 @@ INSTANTIATE_TEST_SUITE_P(DuringTheTitle, TerminalWayOut,
                                            WayOut{"Sigvtalrm", nullptr, SIGVTALRM, 128 + SIGVTALRM},
                                            WayOut{"Sigprof", nullptr, SIGPROF, 128 + SIGPROF}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The step table under way in the terminal when a signal ends the program:
+// the terminal is given back, the table ends on its last whole row, and the
+// rows kept are said on the shell's screen.
+class StepTableInTheTerminal : public ::testing::TestWithParam<int> {};
+
+TEST_P(StepTableInTheTerminal, EndsOnAWholeRowWhenASignalEndsTheProgram) {
+    if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+    const int sig = GetParam();
+    const ScratchFolder dir("trace-tmux");
+    const fs::path table = dir / "t.csv";
+    TmuxPane pane(std::string("trace-") + sigabbrev_np(sig), EXAMPLES_PROGRAM, ".", "VELMORA_TRACE=" + table.string());
+    ASSERT_TRUE(pane.waitFor([&] { return pane.tmux("capture-pane -p -e -t t").find("48;2;") != std::string::npos; }, 60));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // rows of the title's fan
+    ::kill(pane.programPid(), sig);
+    pane.expectGivenBack(sig == SIGSEGV ? crashStatus : 128 + sig);
+    std::ifstream f(table, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(f)), {});
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '\n') << "ends mid-row";
+    EXPECT_TRUE(pane.showing("velmora: the program was ended: the step table ")) << pane.screen();
+}
+
+INSTANTIATE_TEST_SUITE_P(TerminalInTmux, StepTableInTheTerminal,
+                         ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGPIPE, SIGXFSZ, SIGSEGV),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
 }  // namespace
 }  // namespace velmora::testing

@@ -1,18 +1,33 @@
 // The browser front end's calls into the page (page_calls.hpp): each one hands
 // over to the page's own object, Module.velmoraPage (page/velmora-page.js).
 // The two waits suspend the program: with Asyncify here, with JSPI in the
-// page, which wraps them in WebAssembly.Suspending.
+// page, which wraps them in WebAssembly.Suspending. A program that ends
+// once woken ends by throwing through the wake-up: that is its end, not an
+// error of the page, and goes no further (no browser reports it).
 mergeInto(LibraryManager.library, {
+#if ASYNCIFY
+  $velmoraWake: function (wakeUp) {
+    return function (value) {
+      try {
+        wakeUp(value);
+      } catch (e) {
+        if (!(e && e.name === 'ExitStatus') && e !== 'unwind') throw e;
+      }
+    };
+  },
+  velmora_page_wait__deps: ['$velmoraWake'],
+  velmora_page_wait_input__deps: ['$velmoraWake'],
+#endif
   velmora_page_wait: function (ms) {
 #if ASYNCIFY
-    return Asyncify.handleSleep(function (wakeUp) { Module.velmoraPage.wait(ms, false).then(wakeUp); });
+    return Asyncify.handleSleep(function (wakeUp) { Module.velmoraPage.wait(ms, false).then(velmoraWake(wakeUp)); });
 #else
     return Module.velmoraPage.wait(ms, false);
 #endif
   },
   velmora_page_wait_input: function (ms) {
 #if ASYNCIFY
-    return Asyncify.handleSleep(function (wakeUp) { Module.velmoraPage.wait(ms, true).then(wakeUp); });
+    return Asyncify.handleSleep(function (wakeUp) { Module.velmoraPage.wait(ms, true).then(velmoraWake(wakeUp)); });
 #else
     return Module.velmoraPage.wait(ms, true);
 #endif

@@ -7,6 +7,9 @@
 // without VELMORA_ and in lower case: speed=N|max is VELMORA_SPEED,
 // input=SCRIPT the text of an input script (VELMORA_INPUT), timing=1
 // VELMORA_TIMING; the program reads and checks them as it does everywhere.
+// Besides: suspend=asyncify, gl=0|1 and console=1 (the program's output also
+// to the browser's console). A parameter that is unknown, empty or given
+// twice is said on the page and the program does not start.
 // The page's own: suspend=asyncify picks that build even where the browser
 // has JSPI; gl=0 draws with the 2D canvas, gl=1 with WebGL even where it is
 // drawn in software (by default the page takes WebGL only where the browser
@@ -695,15 +698,21 @@
 
   let rawExports = null;
   let lastWord = '';
+  const copyToConsole = params.get('console') === '1';
+  // The program's words about its settings, in the page's: the script is
+  // the address's input=.
+  const pageWords = (t) => t.replaceAll('/velmora-input.txt', "the page's input= script");
   const waits = ['velmora_page_wait', 'velmora_page_wait_input'];
   const Module = (window.Module = {
     velmoraPage: page,
     noInitialRun: suspend === 'jspi',
     locateFile: (file) => `${suspend}/${file}`,
-    print: (t) => console.log(t),
+    // What the program writes is the page's to show; the console gets a
+    // copy only when the address asks for it (?console=1).
+    print: (t) => copyToConsole && console.log(t),
     printErr: (t) => {
-      console.warn(t);
-      lastWord = t;
+      if (copyToConsole) console.warn(t);
+      lastWord = pageWords(t);
     },
     onExit: (code) => {
       stats.ended = code;
@@ -735,6 +744,32 @@
   const isEnd = (e) => e && e.name === 'ExitStatus';
   window.addEventListener('error', (e) => isEnd(e.error) && e.preventDefault());
   window.addEventListener('unhandledrejection', (e) => isEnd(e.reason) && e.preventDefault());
+
+  // The address is read whole before the program starts: a parameter that
+  // is unknown, empty or given twice is said in one line, and the program
+  // does not start.
+  const settingNames = ['speed', 'input', 'timing', 'shots', 'snapshots', 'record', 'record_span', 'trace',
+    'trace_span', 'trace_calls', 'shot_size', 'pause_at', 'launched_from'];
+  const pageNames = ['suspend', 'gl', 'console'].concat(program === 'playground' ? ['line', 'circle', 'aaline', 'figure'] : []);
+  function addressFault() {
+    const seen = new Set();
+    for (const [name, value] of params) {
+      const shown = JSON.stringify(name).slice(1, -1);
+      if (!settingNames.includes(name) && !pageNames.includes(name))
+        return `The address has an unknown parameter ${shown}= (known: ${settingNames.concat(pageNames).join('=, ')}=).`;
+      if (seen.has(name)) return `The address gives ${shown}= more than once.`;
+      seen.add(name);
+      if (value === '') return `The address's ${shown}= is empty.`;
+    }
+    return null;
+  }
+  const fault = addressFault();
+  if (fault) {
+    stats.refused = fault;
+    document.body.dataset.refused = 'true';
+    statusView.textContent = fault;
+    return;
+  }
 
   const script = document.createElement('script');
   script.src = Module.locateFile(program + '.js');
