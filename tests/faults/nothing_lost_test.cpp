@@ -222,13 +222,17 @@ TEST_P(Fifo, IsUsedOrSaidAtOnce) {
     const fs::path fifo = dir / "f";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     std::string other;
-    if (c.otherEnd) other = c.output ? "(cat '" + fifo.string() + "' | wc -c > '" + (dir / "got").string() + "') & " :
+    // A reader is there before the program looks for one: the shell holds the
+    // FIFO open on fd 4 until the program has ended, so however late `cat`
+    // starts, the program finds a reader and `cat` still sees the end.
+    if (c.otherEnd) other = c.output ? "exec 4<>'" + fifo.string() + "'; (cat '" + fifo.string() + "' | wc -c > '" +
+                                           (dir / "got").string() + "') 4>&- & " :
                                        "(printf 'keys 0\\\\n10\\\\n\\n' > '" + fifo.string() + "') & ";
     // Without a writer, the waiting program is ended as a user would: Ctrl-C.
     const std::string ender = !c.output && !c.otherEnd ? "(sleep 1; kill -INT $p) & " : "";
     const CommandResult r = runCommand(other + "printf '0\\n10\\n' | VELMORA_DISPLAY=headless VELMORA_SPEED=max " +
-                                       c.setting + "='" + fifo.string() + "' timeout 300 '" EXAMPLES_PROGRAM "' & p=$!; " +
-                                       ender + "wait $p; s=$?; wait; exit $s");
+                                       c.setting + "='" + fifo.string() + "' timeout 300 '" EXAMPLES_PROGRAM "' 4>&- & p=$!; " +
+                                       ender + "wait $p; s=$?; exec 4>&-; wait; exit $s");
     EXPECT_EQ(r.status, c.status < 0 ? 128 - c.status : c.status) << r.err;
     EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
     if (!c.otherEnd) {
