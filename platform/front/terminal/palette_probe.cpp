@@ -1,22 +1,9 @@
 #include "palette_probe.hpp"
 
-#include <poll.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <chrono>
-
 #include "host_terminal.hpp"
+#include "terminal_question.hpp"
 
 namespace velmora::terminal {
-
-namespace {
-
-// Over a slow remote link the answer may take a while; a terminal that
-// answers nothing costs this much of the start, once.
-constexpr auto answerWait = std::chrono::milliseconds(300);
-
-}  // namespace
 
 bool takeProbeAnswers(std::string& in, bool& attributesSeen) {
     bool colour = false;
@@ -51,25 +38,12 @@ bool terminalTakesPalette(std::string& typed) {
     // Entry 0 set to black (the VGA's colour 0 too) and asked back. The
     // palette is put back when the terminal is given back.
     paletteWillChange();
-    writeTerminal("\x1b]4;0;rgb:00/00/00\x1b\\\x1b]4;0;?\x1b\\\x1b[c");
-    const auto end = std::chrono::steady_clock::now() + answerWait;
-    std::string in;
-    bool attributes = false, colour = false;
-    while (!attributes) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-        if (left.count() <= 0) break;
-        pollfd fd{0, POLLIN, 0};
-        const int ready = ::poll(&fd, 1, int(left.count()) + 1);
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0) break;
-        char buf[512];
-        const ssize_t n = ::read(0, buf, sizeof buf);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-        if (n <= 0) break;
-        in.append(buf, std::size_t(n));
+    bool colour = false;
+    askAndRead("\x1b]4;0;rgb:00/00/00\x1b\\\x1b]4;0;?\x1b\\\x1b[c", typed, [&](std::string& in) {
+        bool attributes = false;
         colour = takeProbeAnswers(in, attributes) || colour;
-    }
-    typed += in;
+        return attributes;
+    });
     return colour;
 }
 

@@ -1,17 +1,14 @@
 #include "pixel_protocol.hpp"
 
-#include <poll.h>
 #include <sys/ioctl.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <chrono>
 #include <string_view>
 #include <unordered_map>
 
 #include "host_terminal.hpp"
+#include "terminal_question.hpp"
 
 #if VELMORA_SIXEL
 #include <sixel.h>
@@ -20,10 +17,6 @@
 namespace velmora::terminal {
 
 namespace {
-
-// Over a slow remote link the answer may take a while; a terminal that
-// answers nothing costs this much of the start, once.
-constexpr auto answerWait = std::chrono::milliseconds(300);
 
 // "4" among the attributes "62;4;6": sixel graphics.
 bool hasSixel(const std::string& params) {
@@ -105,25 +98,9 @@ PixelTerminal askTerminal(std::string& typed) {
     PixelTerminal t;
     // kitty's query (an image of one pixel, only checked), then the cell
     // size, then the device attributes, which every terminal answers, last.
-    writeTerminal("\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[16t\x1b[c");
-    const auto end = std::chrono::steady_clock::now() + answerWait;
-    std::string in;
-    bool attributes = false, sixel = false;
-    while (!attributes) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-        if (left.count() <= 0) break;
-        pollfd fd{0, POLLIN, 0};
-        const int ready = ::poll(&fd, 1, int(left.count()) + 1);
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0) break;
-        char buf[512];
-        const ssize_t n = ::read(0, buf, sizeof buf);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-        if (n <= 0) break;
-        in.append(buf, std::size_t(n));
-        attributes = takePixelAnswers(in, t, sixel);
-    }
-    typed += in;
+    bool sixel = false;
+    askAndRead("\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[16t\x1b[c", typed,
+               [&](std::string& in) { return takePixelAnswers(in, t, sixel); });
     if (t.protocol == PixelProtocol::None && sixel && sixelBuilt()) t.protocol = PixelProtocol::Sixel;
     // The cell size: as the terminal said it, else from the window's pixels.
     if (t.cellW <= 0 || t.cellH <= 0) {
