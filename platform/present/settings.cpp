@@ -20,6 +20,18 @@ namespace velmora {
 
 namespace {
 
+// A setting as the user gave it: on the page it is a parameter of the page's
+// address (speed=), elsewhere a variable of the environment.
+std::string named(const char* setting) {
+#ifdef __EMSCRIPTEN__
+    std::string name(setting + std::strlen("VELMORA_"));
+    for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return name + "=";
+#else
+    return setting;
+#endif
+}
+
 // Seconds as nanoseconds, clamped where int64 ends (some 292 years).
 std::int64_t nanoseconds(double seconds) {
     const double ns = seconds * 1e9;
@@ -279,12 +291,12 @@ bool readSettings(const SettingLookup& lookup, Settings& s, std::string& error,
         else if (v == "headless") s.display = Settings::Display::Headless;
         else if (v == "browser") s.display = Settings::Display::Browser;
         else {
-            error = "VELMORA_DISPLAY must be window, terminal or headless, not '" + std::string(v) + "'";
+            error = named("VELMORA_DISPLAY") + " must be window, terminal or headless, not '" + std::string(v) + "'";
             return false;
         }
     }
     if (const char* v = word("VELMORA_SPEED"); v && !speedFrom(v, s.speed)) {
-        error = std::string("VELMORA_SPEED must be a number of pixel writes per frame (1..100000000) or 'max', not '") +
+        error = named("VELMORA_SPEED") + std::string(" must be a number of pixel writes per frame (1..100000000) or 'max', not '") +
                 v + "'";
         return false;
     }
@@ -295,7 +307,7 @@ bool readSettings(const SettingLookup& lookup, Settings& s, std::string& error,
     }
     if (const char* dir = userPath(get("VELMORA_SNAPSHOTS"))) {
         if (!snapshotsBuilt()) {
-            error = "VELMORA_SNAPSHOTS: this build of Velmora has no snapshots (it was built without libpng)";
+            error = named("VELMORA_SNAPSHOTS") + ": this build of Velmora has no snapshots (it was built without libpng)";
             return false;
         }
         if (!snapshotFolder(dir, error)) return false;
@@ -308,7 +320,7 @@ bool readSettings(const SettingLookup& lookup, Settings& s, std::string& error,
     }
     if (const char* v = word("VELMORA_SHOT_SIZE")) {
         if (std::string_view(v) != "4:3" && std::string_view(v) != "native") {
-            error = std::string("VELMORA_SHOT_SIZE must be 4:3 (640x480, the default) or native (the mode's own size), not '") +
+            error = named("VELMORA_SHOT_SIZE") + std::string(" must be 4:3 (640x480, the default) or native (the mode's own size), not '") +
                     v + "'";
             return false;
         }
@@ -317,7 +329,7 @@ bool readSettings(const SettingLookup& lookup, Settings& s, std::string& error,
     const std::string shotsSetting = get("VELMORA_SHOTS") ? wholePath(get("VELMORA_SHOTS"), current) : "";
     if (const char* path = userPath(get("VELMORA_RECORD"))) {
         if (!recordingBuilt()) {
-            error = "VELMORA_RECORD: this build of Velmora cannot record (it was built without giflib)";
+            error = named("VELMORA_RECORD") + ": this build of Velmora cannot record (it was built without giflib)";
             return false;
         }
         if (!writableFolder(path, "cannot record to ", error)) return false;
@@ -325,7 +337,7 @@ bool readSettings(const SettingLookup& lookup, Settings& s, std::string& error,
     }
     if (const char* span = word("VELMORA_RECORD_SPAN")) {
         if (!parseRecordSpan(span, s.recordFrom, s.recordTo)) {
-            error = std::string("VELMORA_RECORD_SPAN must be FROM-TO in seconds, e.g. 2-5 or 2- (no end), not '") +
+            error = named("VELMORA_RECORD_SPAN") + std::string(" must be FROM-TO in seconds, e.g. 2-5 or 2- (no end), not '") +
                     span + "'";
             return false;
         }
@@ -336,7 +348,7 @@ bool readSettings(const SettingLookup& lookup, Settings& s, std::string& error,
     }
     if (const char* span = word("VELMORA_TRACE_SPAN")) {
         if (!parseRecordSpan(span, s.traceFrom, s.traceTo)) {
-            error = std::string("VELMORA_TRACE_SPAN must be FROM-TO in seconds, e.g. 2-5 or 2- (no end), not '") +
+            error = named("VELMORA_TRACE_SPAN") + std::string(" must be FROM-TO in seconds, e.g. 2-5 or 2- (no end), not '") +
                     span + "'";
             return false;
         }
@@ -344,8 +356,8 @@ bool readSettings(const SettingLookup& lookup, Settings& s, std::string& error,
     if (const char* points = get("VELMORA_PAUSE_AT")) {
         std::string why;
         if (!parsePausePoints(points, s.pauseAt, why)) {
-            error = "VELMORA_PAUSE_AT must be routine names (_gLineBres), write N or machine times (12.5s), "
-                    "separated by commas: " + why;
+            error = named("VELMORA_PAUSE_AT") +
+                    " must be routine names (_gLineBres), write N or machine times (12.5s), separated by commas: " + why;
             return false;
         }
     }
@@ -354,7 +366,7 @@ bool readSettings(const SettingLookup& lookup, Settings& s, std::string& error,
         s.callsPath = path;
     }
     if (!switchFrom(word("VELMORA_TIMING"), s.timing)) {
-        error = std::string("VELMORA_TIMING must be 1, yes, on or true (or 0, no, off, false: off), not '") +
+        error = named("VELMORA_TIMING") + std::string(" must be 1, yes, on or true (or 0, no, off, false: off), not '") +
                 get("VELMORA_TIMING") + "'";
         return false;
     }

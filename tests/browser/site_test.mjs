@@ -148,7 +148,7 @@ describe('input from the page', () => {
 
 describe('settings from the address', () => {
   // Read and checked by the programs' own settings reading: refused with its words.
-  for (const [query, words] of [['speed=fast', /VELMORA_SPEED must be/], ['snapshots=shots', /without libpng/]]) {
+  for (const [query, words] of [['speed=fast', /speed= must be a number/], ['snapshots=shots', /without libpng/]]) {
     test(`?${query} is refused before the program starts`, async () => {
       const page = await browser.newPage();
       await page.goto(`${origin}/examples.html?${query}`);
