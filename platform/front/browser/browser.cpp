@@ -13,8 +13,13 @@
 // The text cursor is an element of the page's own over the canvas, which
 // blinks it (a blink costs no new picture).
 // Time: the machine keeps its own clock; each wait is a suspension that gives
-// the browser its turn. While the program waits for input nothing runs. A hidden page stops the machine; it goes on where it
-// was when the page is shown again.
+// the browser its turn. While the program waits for input nothing runs. A
+// hidden page stops the machine; it goes on where it was when the page is
+// shown again. Where the browser composites in software (no GPU), a shown
+// frame costs it several milliseconds of CPU: the page then sleeps through a
+// few frames at a time, runs those that came due at once and shows the last
+// of them; machine time stays the machine's, and input that came meanwhile
+// is taken at the first frame after it came, as always.
 // Settings: the page's address holds them (?speed=max is VELMORA_SPEED=max),
 // read and checked by the same settings reading as everywhere else.
 // Teaching aids: the one key table's keys work them, and the page makes a
@@ -61,6 +66,14 @@ using Clock = std::chrono::steady_clock;
 constexpr RetraceClock::Nanos buttonHold = 30'000'000;
 // A run on machine time gives the browser its turn this often.
 constexpr auto scriptedYieldInterval = std::chrono::milliseconds(30);
+// Where the browser composites in software, one frame in this many is shown:
+// there each shown frame costs the browser about 6 ms of CPU over its
+// processes (the title at 70 frames a second took a third of a core), and
+// 17.5 frames a second still show the motion.
+constexpr int softwareFramesPerShow = 4;
+// While paused nothing changes by itself but the status line's notices: the
+// page sleeps this long at a time unless input comes.
+constexpr auto pausedNap = std::chrono::milliseconds(200);
 
 // The page keeps the time and brings the input, or else the run is on
 // machine time with its input script (velmora/present/machine_time.hpp):
@@ -147,6 +160,8 @@ public:
     }
 
     void present(Machine& m) override {
+        // Frames that came due together are shown as their last one.
+        if (m.clock().now() < catchUpTo_) return;
         draw(m);
         if (pageRun(m)) showOverlay(m);  // a scripted run has no aids to show
         else if (Clock::now() - lastYield_ > scriptedYieldInterval) {
@@ -156,6 +171,9 @@ public:
     }
 
     void pump(Machine& m) override {
+        // Input that came while frames were slept through waits for the
+        // first frame after it came, the last of those now due.
+        if (m.clock().now() < catchUpTo_ && !m.paused()) return;
         takePageInput(m);
         if (m.paused() != pausedShown_) {
             pausedShown_ = m.paused();
@@ -164,9 +182,18 @@ public:
     }
 
     void sleepUntil(Machine& m, RealTime until) override {
-        auto left = until - Clock::now();
-        if (left > std::chrono::nanoseconds(0))
-            velmora_page_wait(int(std::chrono::ceil<std::chrono::milliseconds>(left).count()));
+        catchUpTo_ = 0;
+        if (m.paused() && !m.stepPending() && pageRun(m)) {
+            // Standing still: asleep until input comes or a notice may run out.
+            velmora_page_wait_input(millisecondsUntil(std::max(until, Clock::now() + pausedNap)));
+            pump(m);
+            return;
+        }
+        if (framesPerShow_ > 1 && pageRun(m) && !m.fastForwarding()) {
+            sleepThroughFrames(m, until);
+            return;
+        }
+        if (until > Clock::now()) velmora_page_wait(millisecondsUntil(until));
         pump(m);
     }
 
@@ -175,6 +202,13 @@ public:
         // first; then let the machine catch up with the time that passed,
         // without a wake-up for each frame. The page blinks the cursor
         // itself: nothing else changes by itself.
+        if (m.clock().now() < catchUpTo_) {
+            // Waiting within frames that came due together: what they lead
+            // to stands now, until the key.
+            catchUpTo_ = 0;
+            draw(m);
+            showOverlay(m);
+        }
         const RetraceClock::Nanos t0 = m.now();
         const RetraceClock& clock = m.clock();
         const RetraceClock::Nanos target = clock.frameStart(clock.frameAt(t0) + Presentation::quietFrames);
@@ -192,6 +226,32 @@ public:
     }
 
 private:
+    static int millisecondsUntil(RealTime t) {
+        const auto left = t - Clock::now();
+        return left > std::chrono::nanoseconds(0) ? int(std::chrono::ceil<std::chrono::milliseconds>(left).count()) : 0;
+    }
+
+    // The machine waits for the frame that starts at `until`: sleep through
+    // framesPerShow_ frames, or until input comes. Input before that frame
+    // is taken at once (the frame then comes on time); input after it ends
+    // the sleep, and the frames that came due run at once, shown and given
+    // the input as their last one.
+    void sleepThroughFrames(Machine& m, RealTime until) {
+        const RetraceClock& clock = m.clock();
+        const std::int64_t first = clock.frameAt(clock.now()) + 1;
+        const auto period = std::chrono::nanoseconds(std::llround(clock.period()));
+        velmora_page_wait_input(millisecondsUntil(until + period * (framesPerShow_ - 1)));
+        const RealTime woke = Clock::now();
+        if (woke < until) {
+            pump(m);
+            velmora_page_wait(millisecondsUntil(until));
+            pump(m);
+            return;
+        }
+        const std::int64_t due = 1 + (woke - until) / period;
+        catchUpTo_ = clock.frameStart(first + due - 1);
+    }
+
     void takePageInput(Machine& m) {
         // After a press or a release the rest waits a while, so that a
         // program that looks at the mouse once a frame sees a quick tap too.
@@ -395,6 +455,10 @@ private:
     }
 
     Presentation present_;
+    // One frame in this many is shown (the page says: where it composites in software).
+    int framesPerShow_ = velmora_page_drawn_in_software() ? softwareFramesPerShow : 1;
+    // Frames starting before this machine time came due together: not shown.
+    RetraceClock::Nanos catchUpTo_ = 0;
     std::array<int, 3> cursorShown_{-2, 0, 0};  // row (-1 none), column, colour as the page has them
     Clock::time_point lastYield_ = Clock::now();
     bool pausedShown_ = false;
