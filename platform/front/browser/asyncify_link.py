@@ -19,6 +19,7 @@ import sys
 
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, here)
+sys.dont_write_bytecode = True  # nothing written into the source tree
 import asyncify_list  # noqa: E402
 
 # What emscripten itself suspends at, besides the program's own waits

@@ -12,15 +12,18 @@ wait can be reached, for Asyncify's only-list:
 
 A direct call reaches its callee. An indirect call reaches functions of its
 signature in the table: the one a constant names; for a word loaded at an
-offset from a loaded address, the entry at that offset of every vtable (as
-the run-time type information shows them) and every function whose address
-is in no vtable (a function pointer kept in memory); any, otherwise. The
-standard library, compiled without knowing the program, calls back into it
-only through what it was given: virtual methods of the program's classes
-derived from its own (a stream buffer's underflow) or made by it for the
-program's types, and functions registered with it (atexit, sigaction); its
-indirect calls reach its own functions and those. std::function's calls are
-read as the program's: its templates are made for the program's signatures.
+offset K from an address itself loaded from memory, the entry K bytes into
+every vtable (the run-time type information shows where they are) and every
+function whose index is in no vtable (a function pointer kept in memory);
+from an address the function was given or made, only the latter, since a
+call through a vtable loads the vtable's address from the object where it
+calls; any, otherwise. The standard library, compiled without knowing the
+program, calls back into it only through what it was given: the virtual
+methods of the program's classes derived from its own (a stream buffer's
+underflow) or made by it for the program's types, and the functions
+registered with it (atexit, sigaction); so its indirect calls reach its own
+functions and those. std::function's calls are read as the program's: its
+templates are made for the program's signatures.
 """
 import collections
 import os
