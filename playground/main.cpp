@@ -10,7 +10,6 @@
 #include "playground/figure.hpp"
 #include "playground/session.hpp"
 #include "velmora/command_line.hpp"
-#include "velmora/front/front_ends.hpp"
 
 namespace velmora::playground {
 
@@ -51,7 +50,7 @@ std::vector<std::string> figureFromPage() {
     for (const char* name : {"line", "circle", "aaline", "figure"}) {
         std::string setting = std::string("VELMORA_") + name;
         for (char& c : setting) c = char(std::toupper(static_cast<unsigned char>(c)));
-        const char* v = pageSetting(setting.c_str());
+        const char* v = addressSetting(setting.c_str());
         if (!v) continue;
         std::vector<std::string> words;
         if (std::string_view(name) != "figure") words.push_back(name);

@@ -45,8 +45,15 @@ Session::Session(Figure first) : figure_(first), rows_(first), screen_(64000) {
 void Session::repaint() {
     view_.figure = &figure_;
     view_.rows = &rows_.rows();
-    drawView(view_, screen_.data());
+    std::vector<TextRun> texts;
+    drawView(view_, screen_.data(), &texts);
     std::memcpy(vga, screen_.data(), 64000);
+    Machine& m = Machine::current();
+    std::vector<Machine::ScreenLabel> labels;
+    for (TextRun& t : texts)
+        labels.push_back({t.x, t.y, int(t.text.size()) * cellWidth, cellHeight, std::move(t.text), t.colour});
+    m.setScreenLabels(std::move(labels));
+    m.setPauseCaption(pauseCaption(view_));
 }
 
 void Session::draw(bool paused) {
@@ -68,7 +75,8 @@ void Session::draw(bool paused) {
     view_.paused = paused;
     repaint();
     if (m.paused()) m.resume();  // the last figure's steps are no longer to be taken back
-    if (paused) m.pause();
+    // Paused before the first pixel: F6 writes it, and Del has nothing to take back.
+    if (paused) m.pauseBeforeNextWrite();
     watching_ = true;
     const Figure f = figure_;
     if (f.routine->shape == Shape::Line)
@@ -76,6 +84,7 @@ void Session::draw(bool paused) {
     else
         f.routine->circle(f.xa, f.ya, f.r, f.colour);
     watching_ = false;
+    m.pauseBeforeNextWrite(false);  // a figure with no write leaves none for the next
     view_.finished = true;
     view_.inEffect = rows_.rows().size();
     view_.paused = m.paused();
@@ -115,6 +124,10 @@ void Session::stand(Machine& m) {
         const char lower = char(std::tolower(k));
         if (view_.guessing && !view_.finished && (lower == 'e' || lower == 's')) {
             keys.pop();
+            if (inEffect == 0) {  // the first point is the start: nothing to guess
+                m.stepPixels(circle ? 8 : 1);
+                return;
+            }
             const auto next = nextStepDiagonal(figure_, rows, inEffect);
             if (!next) continue;
             const bool diagonal = lower == 's';

@@ -156,6 +156,9 @@ std::string footerText(const ViewState& st) {
     if (st.isTyping) return "Type: " + st.typing + "_   Enter draws it, Esc leaves it";
     if (!st.message.empty()) return st.message;
     if (st.firstEnd) return "First end " + pointText(st.firstEnd->first, st.firstEnd->second) + ": click the other one";
+    if (st.paused && !st.finished && st.inEffect == 0)
+        return st.guessing ? "F6 writes the first pixel; then guess each step: E straight, S diagonal"
+                           : "F6 first pixel  F5 run  digits: routine  click/drag ends  Enter type  Esc end";
     if (st.guessing && st.paused && !st.finished) return "Guess the next step: E straight, S diagonal   G ends the guessing";
     if (st.paused && !st.finished) return "F6 step  Del back  F5 run  digits: routine  click/drag ends  Enter type  Esc end";
     return "Space again  digits: routine  click two ends  drag an end  Enter type  G guess  Esc end";
@@ -194,8 +197,8 @@ GridView gridFor(const Figure& f, const std::vector<StepRow>& rows, std::size_t 
     return g;
 }
 
-void drawView(const ViewState& st, std::uint8_t* screen) {
-    const Canvas c{screen};
+void drawView(const ViewState& st, std::uint8_t* screen, std::vector<TextRun>* texts) {
+    const Canvas c{screen, texts};
     std::memset(screen, Panel, 64000);
     const Figure& f = *st.figure;
     // The routines, the one drawing now marked.
@@ -246,6 +249,27 @@ void drawView(const ViewState& st, std::uint8_t* screen) {
                                           : std::to_string(st.inEffect) + " so far";
     c.text(1, footerTop, footerText(st), st.message.empty() ? Ink : Warning);
     c.text(panelLeft, footerTop - 7, state, Faint);
+}
+
+std::string pauseCaption(const ViewState& st) {
+    const Figure& f = *st.figure;
+    std::string s = f.routine->name;
+    if (st.finished) return s + " done: " + std::to_string(st.inEffect) + " pixels";
+    if (st.inEffect == 0) {
+        if (f.routine->shape == Shape::Circle) return s + " about " + pointText(f.xa, f.ya) + " r " + std::to_string(f.r) + ": no pixel yet";
+        return s + " " + pointText(f.xa, f.ya) + " to " + pointText(f.xb, f.yb) + ": no pixel yet";
+    }
+    const StepRow& r = (*st.rows)[st.inEffect - 1];
+    s += " pixel " + std::to_string(st.inEffect) + " " + pointText(r.x, r.y);
+    if (r.wrapped()) s += " at offset " + std::to_string(r.offset);
+    s += " colour " + std::to_string(r.index);
+    const std::string decision = f.routine->decision[0] ? f.routine->decision : "p";
+    std::string values;
+    if (r.pIn) values += " " + decision + "_in " + std::to_string(*r.pIn);
+    if (!r.step.empty()) values += " " + r.step;
+    if (r.p) values += " " + decision + " " + std::to_string(*r.p);
+    if (!values.empty()) s += ":" + values;
+    return s;
 }
 
 }  // namespace velmora::playground
