@@ -143,8 +143,13 @@ void Session::stand(Machine& m) {
         }
         keys.pop();
     }
+    // A press in the grid: the figure runs to its end under a grid held as
+    // the student saw it (a large one's grid follows the newest pixel).
     const MouseDriver& mouse = m.mouse();
-    if (((mouse.buttons() | mouse.pressedSinceRead()) & 1) && pointUnder(view_, mouse.x(), mouse.y())) m.resume();
+    if (((mouse.buttons() | mouse.pressedSinceRead()) & 1) && pointUnder(view_, mouse.pressX(0), mouse.pressY(0))) {
+        if (!view_.grid) view_.grid = gridFor(figure_, rows_.rows(), inEffect);
+        m.resume();
+    }
 }
 
 void Session::useFigure(const Figure& f) {
@@ -219,12 +224,16 @@ void Session::mouse() {
         down_ = true;
         moved_ = false;
         dragging_ = 0;
-        pressHit_ = at.has_value();
-        if (!at) return;
-        pressedAt_ = *at;
-        if (!view_.firstEnd && *at == first) dragging_ = 1;
-        else if (!view_.firstEnd && *at == second) dragging_ = 2;
-        if (dragging_) view_.grid = gridFor(figure_, rows_.rows(), view_.inEffect);
+        // Where the press was: a finger on a phone is well on its way by now.
+        const MouseDriver& driver = Machine::current().mouse();
+        const auto pressed = pointUnder(view_, driver.pressX(0), driver.pressY(0));
+        pressHit_ = pressed.has_value();
+        if (!pressed) return;
+        pressedAt_ = *pressed;
+        if (!view_.firstEnd && *pressed == first) dragging_ = 1;
+        else if (!view_.firstEnd && *pressed == second) dragging_ = 2;
+        // The grid stays as it was pressed on until the button is let go.
+        if (!view_.grid) view_.grid = gridFor(figure_, rows_.rows(), view_.inEffect);
         return;
     }
     if (left && down_ && dragging_ && at && *at != (dragging_ == 1 ? first : second)) {

@@ -261,11 +261,14 @@
   canvas.addEventListener('pointermove', (e) => pointer(e, buttonBits(e)));
   canvas.addEventListener('pointerdown', (e) => {
     canvas.focus();
+    // A drag that leaves the screen goes on reaching it, its release too.
+    canvas.setPointerCapture(e.pointerId);
     if (e.pointerType === 'touch') pointer(e, 0);  // first the pointer goes there
     pointer(e, buttonBits(e) || 1);
     e.preventDefault();
   });
   canvas.addEventListener('pointerup', (e) => pointer(e, buttonBits(e)));
+  canvas.addEventListener('pointercancel', (e) => pointer(e, 0));  // the browser took the touch
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
 
   // The playground's guess mode on a phone: G turns it on, E and S guess.
