@@ -485,6 +485,9 @@
     if (inGraphics) {
       if (program === 'lessons' && canvas.height === 480)
         words = 'The lessons menu: the topics are listed below the screen.';
+      else if (program === 'playground')
+        words = "Picture: the playground's grid of pixels, the board and the table of steps; " +
+          'the status names the pixel now last.';
       else if (!seenText) words = 'Picture: title.';
       else words = `Picture: ${menu[choice] || lastIntro || 'graphics'}, step ${step}.`;
     }
