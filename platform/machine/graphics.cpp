@@ -39,6 +39,12 @@ namespace {
 struct Strokes {
     std::vector<std::uint32_t> pixels;
     int firstRow = 0, endRow = 0;
+    // Every pixel held `standsIn` on `standsOn` when its rows' notes had
+    // come to `standsSince`: while none of those rows is noted again, they
+    // still do, and drawing the text again in that colour changes nothing.
+    const Machine* standsOn = nullptr;
+    std::uint64_t standsSince = 0;
+    std::uint8_t standsIn = 0;
 };
 
 // What a text's strokes depend on. Looked up with the caller's text as it
@@ -71,7 +77,7 @@ struct StrokeKeyEqual {
     }
 };
 
-const Strokes& strokePixels(const GraphicsLibraryState& state, int x, int y, const char* text) {
+Strokes& strokePixels(const GraphicsLibraryState& state, int x, int y, const char* text) {
     static std::unordered_map<KeptKey, Strokes, StrokeKeyHash, StrokeKeyEqual> known;
     // Only two faces are built in; every other font is drawn with the small one.
     const bool gothic = state.font == GOTHIC_FONT;
@@ -103,17 +109,27 @@ const Strokes& strokePixels(const GraphicsLibraryState& state, int x, int y, con
     return known.emplace(std::move(kept), std::move(strokes)).first->second;
 }
 
+bool stillDrawn(const Machine& m, const Strokes& strokes, std::uint8_t colour) {
+    if (strokes.standsOn != &m || strokes.standsIn != colour) return false;
+    for (int r = strokes.firstRow; r < strokes.endRow; ++r)
+        if (m.vga640RowNoted(r) > strokes.standsSince) return false;
+    return true;
+}
+
 }  // namespace
 
 // A text whose every stroke pixel already holds its colour changes nothing
 // and notes no row: the lesson browser's menu draws the same texts every
-// frame, and a picture that stands still is then not looked at again.
+// frame, and a picture that stands still is then not looked at again. Where
+// nothing has been written in the text's rows since it was drawn in that
+// colour, its pixels are not even looked at.
 void outtextxy(int x, int y, const char* textstring) {
     Machine& m = Machine::current();
     if (!textstring || m.mode() != VideoMode::Vga640x480) return;
     const GraphicsLibraryState& state = m.graphicsState();
     const std::uint8_t colour = std::uint8_t(state.color);
-    const Strokes& strokes = strokePixels(state, x, y, textstring);
+    Strokes& strokes = strokePixels(state, x, y, textstring);
+    if (stillDrawn(m, strokes, colour)) return;
     std::uint8_t* screen = m.vga640Unnoted();
     bool differ = false;
     for (std::uint32_t offset : strokes.pixels)
@@ -122,6 +138,9 @@ void outtextxy(int x, int y, const char* textstring) {
             differ = true;
         }
     if (differ) m.vga640Rows(strokes.firstRow, strokes.endRow);
+    strokes.standsOn = &m;
+    strokes.standsSince = Machine::vga640NotesSoFar();
+    strokes.standsIn = colour;
 }
 
 }  // namespace velmora

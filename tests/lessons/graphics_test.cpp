@@ -131,6 +131,43 @@ TEST(Graphics, TextDrawnAgainUnchangedMarksNothing) {
     EXPECT_NE(drawnBox(seen).pixels, a) << "the old text's strokes were drawn for the new one";
 }
 
+// A text drawn again in the same colour is not looked at pixel by pixel
+// while nothing has been written in its rows: whatever wrote there since,
+// the text is whole again after it is drawn.
+TEST(Graphics, TextDrawnAgainAfterAWriteInItsRowsIsWhole) {
+    struct Case {
+        const char* what;
+        void (*write)(Machine& m, int offset);
+    };
+    const Case cases[] = {
+        {"a pixel put through the BIOS",
+         [](Machine& m, int offset) {
+             std::uint16_t ax = 0x0C00, bx = 0, cx = std::uint16_t(offset % 640), dx = std::uint16_t(offset / 640);
+             m.interrupt(0x10, ax, bx, cx, dx);
+         }},
+        {"the screen written as a whole", [](Machine& m, int offset) { m.vga640()[std::size_t(offset)] = 0; }},
+        {"the mode set again", [](Machine&, int) { initgraph(nullptr, nullptr, ""); }},
+        {"another machine", [](Machine&, int) { graphicsMachine(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Machine& m = graphicsMachine();
+        settextstyle(4, 0, 4);
+        setcolor(2);
+        outtextxy(150, 100, "Basic 2D figures");
+        outtextxy(150, 100, "Basic 2D figures");
+        const int whole = drawnBox(m).pixels;
+        const int stroke = int(std::find(m.vga640().begin(), m.vga640().end(), 2) - m.vga640().begin());
+        c.write(m, stroke);
+        Machine& now = Machine::current();
+        settextstyle(4, 0, 4);
+        setcolor(2);
+        outtextxy(150, 100, "Basic 2D figures");
+        EXPECT_EQ(drawnBox(now).pixels, whole);
+        EXPECT_EQ(now.vga640()[std::size_t(stroke)], 2);
+    }
+}
+
 TEST(Graphics, TextOffTheScreenIsCutAtItsEdges) {
     struct Row {
         int x, y;

@@ -20,7 +20,9 @@
 // details stand over the picture it is half-blocks again, so that they can.
 // Each frame sends only the cells that
 // changed (cell_painter), and nothing at all while the picture stands still,
-// so a program waiting at a key costs next to no CPU. A terminal slower than
+// so a program waiting at a key costs next to no CPU; once the picture has
+// stood still for half a second, the host wakes every few frames, or at once
+// for input (velmora/present/idle_waits.hpp). A terminal slower than
 // the frames never holds the machine back: frames go out while it runs on,
 // and those that come while one is still going out are dropped
 // (terminal_writer).
@@ -65,6 +67,7 @@
 #include "velmora/front/front_ends.hpp"
 #include "velmora/outputs/run_outputs.hpp"
 #include "velmora/pc/machine.hpp"
+#include "velmora/present/idle_waits.hpp"
 #include "velmora/present/pacing_report.hpp"
 
 namespace velmora {
@@ -104,7 +107,96 @@ public:
         aids.notice(startHint(), Clock::now());
     }
 
-    void present(Machine& m) override {
+    void present(Machine& m) override { idle_.presented(draw(m)); }
+
+    void pump(Machine& m) override {
+        // The machine asks several times a frame (a program polling the
+        // mouse asks at every look); a millisecond more for a key is never
+        // felt, and each look is a system call.
+        const auto now = Clock::now();
+        if (now - lastLook_ < pumpInterval || idle_.holdingInput(m)) return;
+        lastLook_ = now;
+        if (!typedMeanwhile_.empty()) {
+            // Typed while the terminal was asked about its palette.
+            events_.clear();
+            decoder_.feed(typedMeanwhile_, events_);
+            typedMeanwhile_.clear();
+            apply(m);
+        }
+        pollfd in{0, POLLIN, 0};
+        while (!inputGone_ && ::poll(&in, 1, 0) > 0) readInput(m);
+        escapeExpired(m);
+        writer_.flush();
+    }
+
+    void sleepUntil(Machine& m, RealTime until) override {
+        // Over a still picture, asleep until input or a resize may have come
+        // (none is taken yet) or some frames are due; those that are then
+        // run first. Not while an Esc waits for the rest of its sequence or
+        // a frame is still going out.
+        const RealTime longer = idle_.waitUntil(m, until);
+        if (longer > until && !decoder_.holding() && writer_.waitFd() < 0) {
+            waitForInput(longer);
+            if (idle_.woke(m, until, Clock::now())) return;
+        }
+        // ppoll() sleeps in the kernel until a key, a resize or the deadline:
+        // time passing costs no CPU.
+        while (true) {
+            const auto now = Clock::now();
+            if (now >= until) break;
+            auto wake = until;
+            if (decoder_.holding() && lastInput_ + escapeWait < wake) wake = lastInput_ + escapeWait;
+            // And, while a frame is still going out, until the terminal has
+            // room, once the room has had a moment to add up.
+            int out = writer_.waitFd();
+            const auto gathered = writer_.lastWrite() + TerminalWriter::gatherRoom;
+            if (out >= 0 && now < gathered) {
+                out = -1;
+                if (gathered < wake) wake = gathered;
+            }
+            const timespec timeout = timeoutTo(wake, now);
+            pollfd fds[3] = {{inputGone_ ? -1 : 0, POLLIN, 0}, {resizeSignalFd(), POLLIN, 0}, {out, POLLOUT, 0}};
+            if (::ppoll(fds, 3, &timeout, nullptr) > 0) {
+                if (fds[0].revents) readInput(m);
+                if (fds[1].revents && takeResize()) {
+                    resizeSeen_ = true;
+                    writer_.drop();  // for the old screen: the next frame is drawn whole
+                }
+                if (fds[2].revents) writer_.flush();
+            }
+            escapeExpired(m);
+        }
+    }
+
+    bool awaitInput(Machine& m) override {
+        idle_.catchUp(m);
+        return !inputGone_ && FrontEnd::awaitInput(m);
+    }
+    bool inputEnded(const Machine&) const override { return inputGone_; }
+    void close(Machine&) override {
+        writer_.close();
+        giveTerminalBack();
+    }
+
+private:
+    // To the nanosecond: a timeout rounded up to the millisecond would start
+    // every frame up to a millisecond late.
+    static timespec timeoutTo(Clock::time_point wake, Clock::time_point now) {
+        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(wake - now).count();
+        return {time_t(ns / 1000000000), long(ns % 1000000000)};
+    }
+
+    // Until a key or a resize may be there, or `until`; takes neither.
+    void waitForInput(Clock::time_point until) {
+        const auto now = Clock::now();
+        if (now >= until) return;
+        const timespec timeout = timeoutTo(until, now);
+        pollfd fds[2] = {{inputGone_ ? -1 : 0, POLLIN, 0}, {resizeSignalFd(), POLLIN, 0}};
+        ::ppoll(fds, 2, &timeout, nullptr);
+    }
+
+    // Shows the frame; true when it showed anything new (or could not tell).
+    bool draw(Machine& m) {
         if (takeResize() || resizeSeen_) {
             // Even at the same size, the terminal may have reflowed what it
             // held; and the frame still going out, if any, is cut short.
@@ -119,14 +211,14 @@ public:
         // and the machine runs on; the next frame drawn shows the newest
         // picture, as the change is only taken in below.
         writer_.flush();
-        if (writer_.busy()) return;
+        if (writer_.busy()) return true;
         const auto start = Clock::now();
         // The status line can change (a step, a notice running out) while the
         // picture stands still, and the other way round.
         const bool pictureChanged = present_.pictureChanged(m);
         Overlay overlay = present_.overlay(m, start);
         std::string status = present_.aids().statusLine(m, start, cols_);
-        if (!pictureChanged && status == status_ && overlay == overlay_) return;
+        if (!pictureChanged && status == status_ && overlay == overlay_) return false;
         status_ = std::move(status);
         overlay_ = std::move(overlay);
         const Layout layout = layoutFor(m.mode(), cols_, rows_);
@@ -165,72 +257,12 @@ public:
             palette_.update(m.registers().all(), entries_);
             if (!entries_.empty()) out_ = "\x1b[?2026h" + entries_ + out_ + "\x1b[?2026l";
         }
-        if (out_.empty()) return;
+        if (out_.empty()) return true;
         writer_.send(out_);
         PacingReport::get().frameDrawn(out_.size());
+        return true;
     }
 
-    void pump(Machine& m) override {
-        // The machine asks several times a frame (a program polling the
-        // mouse asks at every look); a millisecond more for a key is never
-        // felt, and each look is a system call.
-        const auto now = Clock::now();
-        if (now - lastLook_ < pumpInterval) return;
-        lastLook_ = now;
-        if (!typedMeanwhile_.empty()) {
-            // Typed while the terminal was asked about its palette.
-            events_.clear();
-            decoder_.feed(typedMeanwhile_, events_);
-            typedMeanwhile_.clear();
-            apply(m);
-        }
-        pollfd in{0, POLLIN, 0};
-        while (!inputGone_ && ::poll(&in, 1, 0) > 0) readInput(m);
-        escapeExpired(m);
-        writer_.flush();
-    }
-
-    void sleepUntil(Machine& m, RealTime until) override {
-        // ppoll() sleeps in the kernel until a key, a resize or the deadline:
-        // time passing costs no CPU.
-        while (true) {
-            const auto now = Clock::now();
-            if (now >= until) break;
-            auto wake = until;
-            if (decoder_.holding() && lastInput_ + escapeWait < wake) wake = lastInput_ + escapeWait;
-            // And, while a frame is still going out, until the terminal has
-            // room, once the room has had a moment to add up.
-            int out = writer_.waitFd();
-            const auto gathered = writer_.lastWrite() + TerminalWriter::gatherRoom;
-            if (out >= 0 && now < gathered) {
-                out = -1;
-                if (gathered < wake) wake = gathered;
-            }
-            // To the nanosecond: a timeout rounded up to the millisecond
-            // would start every frame up to a millisecond late.
-            const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(wake - now).count();
-            const timespec timeout{time_t(ns / 1000000000), long(ns % 1000000000)};
-            pollfd fds[3] = {{inputGone_ ? -1 : 0, POLLIN, 0}, {resizeSignalFd(), POLLIN, 0}, {out, POLLOUT, 0}};
-            if (::ppoll(fds, 3, &timeout, nullptr) > 0) {
-                if (fds[0].revents) readInput(m);
-                if (fds[1].revents && takeResize()) {
-                    resizeSeen_ = true;
-                    writer_.drop();  // for the old screen: the next frame is drawn whole
-                }
-                if (fds[2].revents) writer_.flush();
-            }
-            escapeExpired(m);
-        }
-    }
-
-    bool awaitInput(Machine& m) override { return !inputGone_ && FrontEnd::awaitInput(m); }
-    bool inputEnded(const Machine&) const override { return inputGone_; }
-    void close(Machine&) override {
-        writer_.close();
-        giveTerminalBack();
-    }
-
-private:
     void readInput(Machine& m) {
         char buf[4096];
         const ssize_t n = ::read(0, buf, sizeof buf);
@@ -319,6 +351,7 @@ private:
     std::vector<TermCell> cells_;
     CursorPlace cursor_;
     Presentation present_;
+    IdleWaits idle_;
     std::string status_;  // the status line as last drawn
     Overlay overlay_;     // and the rest of the overlay
     std::string out_;

@@ -9,7 +9,9 @@
 // display scales (texture_show) where it can, else scaled here into the
 // window's surface (blit). The text cursor blinks as the VGA's does. The
 // picture is drawn at each frame start, and only when it has changed; a
-// program waiting at a key sleeps until input comes or the cursor blinks. The
+// program waiting at a key sleeps until input comes or the cursor blinks, and
+// one that redraws a still picture every frame wakes the host every few
+// frames, or at once for input (velmora/present/idle_waits.hpp). The
 // teaching aids' status goes in the title, their help panel and the
 // magnifier over the picture (overlay).
 // The run's Presentation (velmora/present/presentation.hpp) decides the
@@ -48,6 +50,7 @@
 #include "velmora/front/front_ends.hpp"
 #include "velmora/pc/terminal_text.hpp"
 #include "velmora/pc/machine.hpp"
+#include "velmora/present/idle_waits.hpp"
 #include "velmora/present/presentation.hpp"
 
 namespace velmora {
@@ -89,13 +92,16 @@ public:
         const RgbFrame& frame = present_.picture(m, &changed);
         const Overlay overlay = present_.overlay(m);
         updatePanel(m, overlay);
-        if (changed || !screen_->onShow() || panelsChanged()) screen_->show(frame, false, overlay_.panels());
+        const bool draw = changed || !screen_->onShow() || panelsChanged();
+        if (draw) screen_->show(frame, false, overlay_.panels());
         const bool hide = m.mouse().visible() && m.mode() != VideoMode::Text80x25;
-        if (hide != hostPointerHidden_) {
+        const bool pointer = hide != hostPointerHidden_;
+        if (pointer) {
             SDL_ShowCursor(hide ? SDL_DISABLE : SDL_ENABLE);
             hostPointerHidden_ = hide;
         }
-        updateTitle(overlay.status);
+        const bool title = updateTitle(overlay.status);
+        idle_.presented(draw || pointer || title);
     }
 
     void pump(Machine& m) override {
@@ -103,7 +109,7 @@ public:
         // connection is a handful of system calls, and a millisecond more
         // for a key is never felt.
         auto now = std::chrono::steady_clock::now();
-        if (now - lastLook_ < pumpInterval) return;
+        if (now - lastLook_ < pumpInterval || idle_.holdingInput(m)) return;
         lastLook_ = now;
         if (!wait_.mayHaveEvents()) return;
         SDL_Event e;
@@ -111,6 +117,13 @@ public:
     }
 
     void sleepUntil(Machine& m, RealTime until) override {
+        // Over a still picture, asleep until input may have come (none is
+        // taken yet) or some frames are due; those that are then run first.
+        const RealTime longer = idle_.waitUntil(m, until);
+        if (longer > until) {
+            wait_.waitUntil(longer);
+            if (idle_.woke(m, until, std::chrono::steady_clock::now())) return;
+        }
         // Asleep in the kernel until an event or the deadline, to the
         // nanosecond, so a frame starts on time.
         while (waitForEvent(m, until) != Waited::Deadline) {
@@ -125,6 +138,7 @@ public:
         // in between at once. The wait stays short of the machine's limit for
         // a host that fell behind (a quarter of a second), which would reset
         // its clock.
+        idle_.catchUp(m);
         if (m.paused() || m.fastForwarding()) return FrontEnd::awaitInput(m);
         const RetraceClock& clock = m.clock();
         const RetraceClock::Nanos now = m.now();
@@ -271,13 +285,16 @@ private:
     void updateTitle(const Machine& m) {
         updateTitle(present_.aids().statusLine(m, std::chrono::steady_clock::now(), 1 << 20));
     }
-    void updateTitle(const std::string& status) {
+    // True when the title changed.
+    bool updateTitle(const std::string& status) {
         // Plain ASCII: SDL hands X11 titles over in the C library's locale, which
         // is "C" for our programs, and non-ASCII titles come out garbled.
         std::string title = "Velmora - " + programName();
         if (!status.empty()) title += " -" + status;
-        if (title != title_ && window_) SDL_SetWindowTitle(window_, title.c_str());
+        if (title == title_) return false;
+        if (window_) SDL_SetWindowTitle(window_, title.c_str());
         title_ = title;
+        return true;
     }
 
     // The window goes; SDL itself is left to the end of the process. SDL's X11
@@ -296,6 +313,7 @@ private:
     std::unique_ptr<window::Presenter> screen_;  // a texture the display scales, or the surface blit
     window::EventWait wait_;
     Presentation present_;
+    IdleWaits idle_;
     window::OverlayPanels overlay_;
     RealTime lastLook_{};  // when pending events were last taken
     bool hostPointerHidden_ = false;

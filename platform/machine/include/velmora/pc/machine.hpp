@@ -193,6 +193,10 @@ public:
     // advanceTo for a front end that slept through the frames before `t` on
     // purpose (a key wait): they begin at once, and are not timed as late.
     void catchUpTo(RetraceClock::Nanos t);
+    // A front end slept through the frames beginning before `t` on purpose
+    // (a still picture): they begin late, one after another, and are not
+    // timed as late.
+    void sleptThrough(RetraceClock::Nanos t) { untimedBefore_ = std::max(untimedBefore_, t); }
     void waitMilliseconds(std::uint16_t ms) { advanceBy(RetraceClock::Nanos(ms) * 1'000'000); }
     std::uint32_t speed() const { return options_.speed; }
     void setSpeed(std::uint32_t speed);
