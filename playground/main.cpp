@@ -27,7 +27,7 @@ constexpr std::string_view usage =
 const ProgramInfo about = {
     "playground",
     "draw a line or circle of your own with the kit's routines, pixel by pixel",
-    "  The figure opens paused at its first write: F6 steps a pixel, Del takes one\n"
+    "  The figure opens paused before its first pixel: F6 writes one, Del takes one\n"
     "  back, F5 runs it to the end. 1 to 9 (or Tab) pick the routine, Space draws\n"
     "  it again, a click on two points (in the grid or the small full screen) draws\n"
     "  a new one, dragging an end redraws it, Enter types one (as on the command\n"
