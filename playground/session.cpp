@@ -45,14 +45,11 @@ Session::Session(Figure first) : figure_(first), rows_(first), screen_(64000) {
 void Session::repaint() {
     view_.figure = &figure_;
     view_.rows = &rows_.rows();
-    std::vector<TextRun> texts;
+    std::vector<ScreenLabel> texts;
     drawView(view_, screen_.data(), &texts);
     std::memcpy(vga, screen_.data(), 64000);
     Machine& m = Machine::current();
-    std::vector<Machine::ScreenLabel> labels;
-    for (TextRun& t : texts)
-        labels.push_back({t.x, t.y, int(t.text.size()) * cellWidth, cellHeight, std::move(t.text), t.colour});
-    m.setScreenLabels(std::move(labels));
+    m.setScreenLabels(std::move(texts));
     m.setPauseCaption(pauseCaption(view_));
 }
 

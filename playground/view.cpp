@@ -197,7 +197,7 @@ GridView gridFor(const Figure& f, const std::vector<StepRow>& rows, std::size_t 
     return g;
 }
 
-void drawView(const ViewState& st, std::uint8_t* screen, std::vector<TextRun>* texts) {
+void drawView(const ViewState& st, std::uint8_t* screen, std::vector<ScreenLabel>* texts) {
     const Canvas c{screen, texts};
     std::memset(screen, Panel, 64000);
     const Figure& f = *st.figure;
@@ -253,22 +253,26 @@ void drawView(const ViewState& st, std::uint8_t* screen, std::vector<TextRun>* t
 
 std::string pauseCaption(const ViewState& st) {
     const Figure& f = *st.figure;
-    std::string s = f.routine->name;
-    if (st.finished) return s + " done: " + std::to_string(st.inEffect) + " pixels";
-    if (st.inEffect == 0) {
-        if (f.routine->shape == Shape::Circle) return s + " about " + pointText(f.xa, f.ya) + " r " + std::to_string(f.r) + ": no pixel yet";
-        return s + " " + pointText(f.xa, f.ya) + " to " + pointText(f.xb, f.yb) + ": no pixel yet";
+    const char* name = f.routine->name;
+    char s[192];
+    if (st.finished) {
+        std::snprintf(s, sizeof s, "%.40s done: %zu pixels", name, st.inEffect);
+    } else if (st.inEffect == 0 && f.routine->shape == Shape::Circle) {
+        std::snprintf(s, sizeof s, "%.40s about (%d,%d) r %d: no pixel yet", name, f.xa, f.ya, f.r);
+    } else if (st.inEffect == 0) {
+        std::snprintf(s, sizeof s, "%.40s (%d,%d) to (%d,%d): no pixel yet", name, f.xa, f.ya, f.xb, f.yb);
+    } else {
+        // Each part well inside what is left of the buffer.
+        const StepRow& r = (*st.rows)[st.inEffect - 1];
+        const char* decision = f.routine->decision[0] ? f.routine->decision : "p";
+        int n = std::snprintf(s, sizeof s, "%.40s pixel %zu (%d,%d)", name, st.inEffect, r.x, r.y);
+        if (r.wrapped()) n += std::snprintf(s + n, sizeof s - std::size_t(n), " at offset %d", r.offset);
+        n += std::snprintf(s + n, sizeof s - std::size_t(n), " colour %d", r.index);
+        char sep = ':';
+        if (r.pIn) n += std::snprintf(s + n, sizeof s - std::size_t(n), "%c %.8s_in %d", sep, decision, *r.pIn), sep = ' ';
+        if (!r.step.empty()) n += std::snprintf(s + n, sizeof s - std::size_t(n), "%c %.8s", sep, r.step.c_str()), sep = ' ';
+        if (r.p) std::snprintf(s + n, sizeof s - std::size_t(n), "%c %.8s %d", sep, decision, *r.p);
     }
-    const StepRow& r = (*st.rows)[st.inEffect - 1];
-    s += " pixel " + std::to_string(st.inEffect) + " " + pointText(r.x, r.y);
-    if (r.wrapped()) s += " at offset " + std::to_string(r.offset);
-    s += " colour " + std::to_string(r.index);
-    const std::string decision = f.routine->decision[0] ? f.routine->decision : "p";
-    std::string values;
-    if (r.pIn) values += " " + decision + "_in " + std::to_string(*r.pIn);
-    if (!r.step.empty()) values += " " + r.step;
-    if (r.p) values += " " + decision + " " + std::to_string(*r.p);
-    if (!values.empty()) s += ":" + values;
     return s;
 }
 

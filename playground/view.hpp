@@ -65,7 +65,7 @@ struct ViewState {
 };
 
 // The whole screen, 320x200 bytes; with `texts`, the texts on it too.
-void drawView(const ViewState& state, std::uint8_t* screen, std::vector<TextRun>* texts = nullptr);
+void drawView(const ViewState& state, std::uint8_t* screen, std::vector<ScreenLabel>* texts = nullptr);
 
 // What the pause stands at, for the status line: the routine, and the pixel
 // now last with the values that chose it ("_gLineBres pixel 2 (21,11)

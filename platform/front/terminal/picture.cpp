@@ -172,12 +172,12 @@ void Picture::drawLabels(const Machine& m, const Layout& l, std::vector<TermCell
     };
     const auto colAt = [&](int x) { return l.left + clamp(x, 0, l.modeW) * l.width / l.modeW; };
     const auto rowAt = [&](int y) { return (l.top + clamp(y, 0, l.modeH) * l.height / l.modeH) / 2; };
-    const auto background = [&](const Machine::ScreenLabel& label) {
+    const auto background = [&](const ScreenLabel& label) {
         const int x = clamp(label.x, 0, l.modeW - 1), y = clamp(label.y, 0, l.modeH - 1);
         return colourOf(memory[std::size_t(y) * 320 + x]);
     };
     // First the dots behind all of them, so that no word is half covered by another's.
-    for (const Machine::ScreenLabel& label : labels) {
+    for (const ScreenLabel& label : labels) {
         const TermCell blank = solidCell(background(label));
         const int c0 = colAt(label.x), c1 = std::max(c0, colAt(label.x + label.w - 1)) + 1;
         const int r0 = rowAt(label.y), r1 = std::max(r0, rowAt(label.y + label.h - 1)) + 1;
@@ -188,7 +188,7 @@ void Picture::drawLabels(const Machine& m, const Layout& l, std::vector<TermCell
     // line of the program's each begin where the one before them ended, at
     // the soonest. A line that falls on the row of another covers it.
     int lineY = INT_MIN, lineRow = -1, lineEnd = 0;
-    for (const Machine::ScreenLabel& label : labels) {
+    for (const ScreenLabel& label : labels) {
         const std::uint32_t bg = background(label), fg = colourOf(label.colour);
         const int row = rowAt(label.y + label.h / 2);
         if (row >= l.rows) continue;

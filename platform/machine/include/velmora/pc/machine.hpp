@@ -23,6 +23,7 @@
 #include "velmora/pc/pause_points.hpp"
 #include "velmora/pc/retrace_clock.hpp"
 #include "velmora/pc/routine_state.hpp"
+#include "velmora/pc/screen_label.hpp"
 #include "velmora/pc/text_screen.hpp"
 #include "velmora/pc/write_history.hpp"
 
@@ -164,17 +165,8 @@ public:
 
     VideoMode mode() const { return mode_; }
     void setMode(VideoMode mode);  // clears that mode's memory, loads its default colours
-    // Words the program lays over its graphics screen, also drawn in its
-    // pixels, for a front end whose picture is too coarse for small print
-    // (the terminal's half-blocks shows them as its own characters). Each
-    // covers the mode pixels from (x, y), its top left, w x h of them, in
-    // the colour of register `colour`. A mode switch clears them.
-    struct ScreenLabel {
-        int x = 0, y = 0, w = 0, h = 0;
-        std::string text;
-        std::uint8_t colour = 15;
-        bool operator==(const ScreenLabel&) const = default;
-    };
+    // Words the program lays over its graphics screen (screen_label.hpp);
+    // a mode switch clears them.
     void setScreenLabels(std::vector<ScreenLabel> labels) { labels_ = std::move(labels); }
     const std::vector<ScreenLabel>& screenLabels() const { return labels_; }
     int width() const;
