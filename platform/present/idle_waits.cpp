@@ -1,13 +1,16 @@
 #include "velmora/present/idle_waits.hpp"
 
+#include <algorithm>
+
 namespace velmora {
 
 IdleWaits::RealTime IdleWaits::waitUntil(Machine& m, RealTime until) {
     holding_ = false;
     // Paused or fast-forwarding, the machine paces itself.
-    if (still_ < stillFrames || m.paused() || m.fastForwarding()) return until;
+    const int frames = std::max(everyWait_, still_ >= stillFrames ? framesAWait : 1);
+    if (frames <= 1 || m.paused() || m.fastForwarding()) return until;
     const auto frame = std::chrono::nanoseconds(std::int64_t(m.clock().period()));
-    return until + (framesAWait - 1) * frame;
+    return until + (frames - 1) * frame;
 }
 
 bool IdleWaits::woke(Machine& m, RealTime until, RealTime now) {

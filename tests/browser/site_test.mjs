@@ -253,10 +253,12 @@ describe('a hidden page', () => {
     const other = await browser.newPage();
     const setHidden = async (hidden) => {
       await (hidden ? other : page).bringToFront();
-      await page.waitForFunction((hidden) => document.hidden === hidden, {}, hidden);
+      // Looked at on a timer: a hidden page runs no animation frames.
+      await page.waitForFunction((hidden) => document.hidden === hidden, { polling: 50 }, hidden);
     };
     await setHidden(true);
-    await page.waitForFunction(() => window.velmoraStats.stopped);  // the machine stands at its next wait
+    // The machine stands at its next wait.
+    await page.waitForFunction(() => window.velmoraStats.stopped, { polling: 50 });
     const presents = await page.evaluate(() => window.velmoraStats.presents);
     const before = await busy();
     await new Promise((r) => setTimeout(r, 1500));

@@ -3,7 +3,8 @@
 // every frame, yet every frame begins on machine time and a key reaches the
 // program at the first frame after it came, never at one of the frames that
 // were run late; a picture that changes every frame is waited for frame by
-// frame.
+// frame, unless the host shows only some frames (wakeEvery), when it shows
+// the last of those that came due together.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <unistd.h>
@@ -22,10 +23,16 @@ using Clock = std::chrono::steady_clock;
 
 class PipeFront final : public FrontEnd {
 public:
-    explicit PipeFront(int fd) : fd_(fd) {}
+    PipeFront(int fd, int every) : fd_(fd) {
+        if (every > 1) idle_.wakeEvery(every);
+    }
     const char* name() const override { return "pipe"; }
     bool realTime() const override { return true; }
-    void present(Machine& m) override { idle_.presented(changes_.changed(m)); }
+    void present(Machine& m) override {
+        if (idle_.laterFrameDue(m)) return;
+        ++shown;
+        idle_.presented(changes_.changed(m));
+    }
     void pump(Machine& m) override {
         if (!idle_.holdingInput(m)) take(m);
     }
@@ -53,7 +60,7 @@ public:
         return dueStart + std::chrono::duration_cast<std::chrono::nanoseconds>(t - dueAt).count();
     }
 
-    int waits = 0, longWaits = 0;
+    int waits = 0, longWaits = 0, shown = 0;
     RealTime dueAt{};
     RetraceClock::Nanos dueStart = 0;
 
@@ -78,12 +85,14 @@ TEST(IdleWaits, AStillPictureWakesTheHostEveryFewFramesAndAKeyComesAtTheFrameAft
     struct Case {
         const char* what;
         bool still;
+        int every;  // the host shows one frame in this many
     };
-    for (const Case c : {Case{"a still picture", true}, Case{"a pixel changed every frame", false}}) {
+    for (const Case c : {Case{"a still picture", true, 1}, Case{"a pixel changed every frame", false, 1},
+                         Case{"a pixel changed every frame, one frame in four shown", false, 4}}) {
         SCOPED_TRACE(c.what);
         int pipeFds[2];
         ASSERT_EQ(::pipe(pipeFds), 0);
-        auto front = std::make_unique<PipeFront>(pipeFds[0]);
+        auto front = std::make_unique<PipeFront>(pipeFds[0], c.every);
         PipeFront& f = *front;
         Machine m(std::move(front), Machine::Options{});
         m.setMode(VideoMode::Vga640x480);
@@ -116,11 +125,18 @@ TEST(IdleWaits, AStillPictureWakesTheHostEveryFewFramesAndAKeyComesAtTheFrameAft
         const double wall = double(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - started).count());
         const double frames = double(m.framesShown() - firstFrame);
         EXPECT_NEAR(frames, wall / clock.period(), 0.25e9 / clock.period());
-        if (c.still) {
+        if (c.still || c.every > 1) {
             EXPECT_GT(f.longWaits, 5);
             EXPECT_LT(f.waits, frames * 2 / 3);
         } else {
             EXPECT_EQ(f.longWaits, 0);
+        }
+        if (c.every > 1) {
+            // The last of each few frames is shown, and only that one.
+            EXPECT_LT(f.shown, frames / 2);
+            EXPECT_GT(f.shown, frames / (2 * c.every));
+        } else if (!c.still) {
+            EXPECT_NEAR(f.shown, frames, 2);
         }
         ::close(pipeFds[0]);
         ::close(pipeFds[1]);
