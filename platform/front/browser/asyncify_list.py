@@ -407,58 +407,49 @@ def waiting_functions(text, waits, optional=()):
     return sorted(names[f] for f in found), set(names.values())
 
 
+def balanced(text):
+    return text.count('(') == text.count(')') and text.count('<') == text.count('>')
+
+
 def pattern(name):
-    """A name as Asyncify's list takes it.
+    """A name as Asyncify's list takes it: the name, or where that cannot be,
+    a part of it and '*'.
 
-    Asyncify splits the list at commas outside brackets, taking '<' and
-    '>' for brackets too, which an operator<< unbalances: in such a name
-    each of them becomes '*', which Asyncify matches with any run of
-    characters, so the pattern still names the function (and at worst one
-    more like it, which costs only size).
+    Asyncify splits the list at commas outside brackets, taking '<' and '>'
+    for brackets too; a name that does not balance them (an operator<<, a
+    demangled decltype(static_cast<...>)) would spoil the list. Such a name
+    is given as its longest start that does balance them, then '*', which
+    Asyncify matches with any run of characters: the pattern still names the
+    function, and at worst more like it, which costs only size.
     """
-    if re.search(r'operator(<|>|->)', name):
-        return re.sub(r'[,<>]+', '*', name)
-    return name
-
-
-class Crash(Exception):
-    pass
-
-
-def binaryen_match(pat, value):
-    """Asyncify's wildcard match, as Binaryen 108 writes it: it reads past
-    the end of the name (and aborts) where the name ends at a '*'."""
-    for i, c in enumerate(pat):
-        if c == '*':
-            if len(value) > 0 and i + 1 > len(value):
-                raise Crash()
-            return binaryen_match(pat[i + 1:], value[i:]) or (
-                len(value) > 0 and binaryen_match(pat[i:], value[i + 1:]))
-        if i >= len(value) or c != value[i]:
-            return False
-    return len(value) == len(pat)
+    if balanced(name) and not re.search(r'operator(<|>|->)', name):
+        return name
+    depth, cut = 0, 0
+    for i, c in enumerate(name):
+        if name.startswith(('operator<', 'operator>', 'operator->'), i) or depth < 0:
+            break
+        if depth == 0 and balanced(name[:i]):
+            cut = i
+        depth += (c in '(<') - (c in ')>')
+    if cut == 0:
+        sys.exit('asyncify_list: no pattern for ' + name)
+    return name[:cut] + '*'
 
 
 def only_list(found, every):
-    """The entries of the only-list: each function found, and the functions
-    that Binaryen's match would stumble on, named exactly (Asyncify
-    looks at exact names first; one more function costs only size)."""
-    lines = [pattern(n) for n in found]
-    exact = {line for line in lines if '*' not in line}
-    wild = [line for line in lines if '*' in line]
+    """The entries of the only-list: each function found, and each function
+    whose whole name is the start of a pattern, named exactly. (Binaryen 108
+    reads past the end of such a name when it matches it against the
+    pattern; it looks at exact names first.)"""
+    entries = [pattern(n) for n in found]
+    starts = {e[:-1] for e in entries if e.endswith('*')}
+    exact = set(entries)
     for name in sorted(every):
-        if name in exact:
-            continue
-        for p in wild:
-            try:
-                binaryen_match(p, name)
-            except Crash:
-                if '*' in pattern(name):
-                    sys.exit('asyncify_list: no safe pattern for ' + name)
-                lines.append(name)
-                exact.add(name)
-                break
-    return lines
+        if name in starts and name not in exact:
+            if pattern(name) != name:
+                sys.exit('asyncify_list: no safe pattern for ' + name)
+            entries.append(name)
+    return entries
 
 
 def only_list_of(wasm, waits, optional=()):
