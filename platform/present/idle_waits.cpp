@@ -1,13 +1,25 @@
 #include "velmora/present/idle_waits.hpp"
 
+#include <algorithm>
+
 namespace velmora {
 
-IdleWaits::RealTime IdleWaits::waitUntil(Machine& m, RealTime until) {
+IdleWaits::RealTime IdleWaits::waitUntil(Machine& m, RealTime until, Presentation& shown) {
     holding_ = false;
     // Paused or fast-forwarding, the machine paces itself.
     if (still_ < stillFrames || m.paused() || m.fastForwarding()) return until;
-    const auto frame = std::chrono::nanoseconds(std::int64_t(m.clock().period()));
-    return until + (framesAWait - 1) * frame;
+    if (shown.pictureDiffers(m)) {
+        still_ = 0;
+        return until;
+    }
+    const RetraceClock& clock = m.clock();
+    const RetraceClock::Nanos start = clock.nextFrameStart(clock.now());  // the frame `until` is for
+    std::int64_t frames = framesAWait - 1;
+    // A program that lets time pass (a delay) draws again in the frame of
+    // its return at the earliest, and that frame begins on time.
+    const RetraceClock::Nanos back = m.runsAgainAt();
+    if (back > start) frames = std::min(frames, clock.frameAt(back) - clock.frameAt(start));
+    return until + std::chrono::nanoseconds(clock.frameStart(clock.frameAt(start) + frames) - start);
 }
 
 bool IdleWaits::woke(Machine& m, RealTime until, RealTime now) {
