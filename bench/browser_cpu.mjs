@@ -5,12 +5,15 @@
 // own), firefox (headless), comma-separated; all of them unless told.
 // - the download of each page: WebAssembly, script and data, gzip -9;
 // - the time from loading the examples page to its first frame;
-// - CPU at the examples menu against a page holding one focused <input>
-//   (its caret blinks, as a user's page with a text field does), both open
-//   in the same browser and shown in turn, round after round (goal: ratio
-//   <= 1.5);
+// - CPU at the examples menu, its screen focused, against a page holding
+//   one focused <input> (its caret blinks, as a user's page with a text
+//   field does), both open in the same browser and shown in turn, round
+//   after round (goal: ratio <= 1.5); beside them a page that only blinks
+//   one small element at the VGA cursor's rate (8 frames on, 8 off), the
+//   least a menu with a blinking cursor can cost against the caret;
 // - CPU while the title plays (seconds 1-11) against the native window and
-//   its X server (Xvfb) over the same seconds (goal: ratio <= 1);
+//   its X server (Xvfb) over the same seconds (goal: ratio <= 1), and the
+//   frames the page showed a second;
 // - CPU while the page is hidden (behind another tab) during the title;
 // - CPU on the playground's page, paused at a line's first write and then
 //   waiting with it drawn, against the same focused <input> (goal <= 1.5);
@@ -129,6 +132,11 @@ for (const suspend of ['jspi', 'asyncify'])
 const { server, origin } = await serve({ '/': site });
 const caret = `<!doctype html><title>caret</title><body style="margin:0;background:#111">
   <input id=i style="font-size:20px" autofocus><script>document.getElementById('i').focus()</script>`;
+const blinker = `<!doctype html><title>blink</title><body style="margin:0;background:#111">
+  <div id=c style="position:absolute;left:100px;top:300px;width:10px;height:3px;background:#aaa"></div><script>
+  const c = document.getElementById('c');
+  setInterval(() => { c.style.visibility = c.style.visibility === 'hidden' ? 'visible' : 'hidden'; }, 8000 / 70.09);
+  </script>`;
 
 // The native window and its X server over seconds 1-11 of the title.
 async function nativeTitle() {
@@ -179,8 +187,11 @@ for (const kind of browsers) {
       await page.goto(`${origin}/examples.html`);
       await page.waitForFunction(() => window.velmoraStats.firstFrameMs !== null);
       await sleep(1000);
+      const shownBefore = await page.evaluate(() => window.velmoraStats.presents);
       const pageCpu = await cpuPercent(browserPids, 10);
+      const shown = (await page.evaluate(() => window.velmoraStats.presents)) - shownBefore;
       await page.close();
+      figure(kind, 'title-page-frames-shown-a-second', (shown / 10).toFixed(1));
       const nativeCpu = await nativeTitle();
       figure(kind, 'title-page-cpu', pageCpu.toFixed(2));
       if (nativeCpu !== null) {
@@ -190,16 +201,19 @@ for (const kind of browsers) {
       }
     }
     // A hidden page stops its machine: the title behind another tab.
-    {
+    for (let r = 0; r < runs; ++r) {
       const page = await browser.newPage();
       await page.goto(`${origin}/examples.html`);
       await page.waitForFunction(() => window.velmoraStats.firstFrameMs !== null);
       const other = await browser.newPage();
       await other.bringToFront();
-      await page.waitForFunction(() => document.hidden).catch(() => {});
+      const hiddenSeen = await page.waitForFunction(() => document.hidden, { timeout: 5000 }).then(() => true, () => false);
       await sleep(300);
+      const shownBefore = await page.evaluate(() => window.velmoraStats.presents);
       const hidden = await cpuPercent(browserPids, 5);
-      report(`${kind}: page hidden during the title`, `${hidden.toFixed(1)}% of one core`);
+      const shown = (await page.evaluate(() => window.velmoraStats.presents)) - shownBefore;
+      if (r === 0) report(`${kind}: page hidden during the title`,
+        `${hidden.toFixed(1)}% of one core, ${shown} frames shown${hiddenSeen ? '' : ' (the browser never said it was hidden)'}`);
       figure(kind, 'hidden-cpu', hidden.toFixed(2));
       await other.close();
       await page.close();
@@ -210,41 +224,56 @@ for (const kind of browsers) {
     await menu.waitForFunction(() => /What is your choice/.test(window.velmoraStats.text), { timeout: 120000 });
     const input = await browser.newPage();
     await input.setContent(caret);
+    const blink = await browser.newPage();
+    await blink.setContent(blinker);
     const ratios = [];
     for (let r = 0; r < runs; ++r) {
       await menu.bringToFront();
+      await menu.focus('#screen');
       await sleep(1000);
       const menuCpu = await cpuPercent(browserPids, 10);
       await input.bringToFront();
       await input.focus('#i');
       await sleep(1000);
       const caretCpu = await cpuPercent(browserPids, 10);
+      await blink.bringToFront();
+      await sleep(1000);
+      const blinkCpu = await cpuPercent(browserPids, 10);
       figure(kind, 'menu-cpu', menuCpu.toFixed(2));
       figure(kind, 'caret-cpu', caretCpu.toFixed(2));
       figure(kind, 'menu-ratio', (menuCpu / caretCpu).toFixed(2));
+      figure(kind, 'vga-blink-only-ratio', (blinkCpu / caretCpu).toFixed(2));
       ratios.push(menuCpu / caretCpu);
     }
+    await blink.close();
     // The playground, paused at a line's first write and then waiting with
     // it drawn, against the same caret.
-    if (fs.existsSync(path.join(site, 'playground.html'))) {
-      const play = await browser.newPage();
-      await play.goto(`${origin}/playground.html?line=20,10,30,18`);
-      await play.waitForFunction(() => window.velmoraStats.status.startsWith('PAUSED'), { timeout: 60000 });
-      await sleep(1000);
-      const paused = await cpuPercent(browserPids, 10);
-      await play.click('[data-aid="pause"]');
-      await sleep(1000);
-      const drawn = await cpuPercent(browserPids, 10);
-      await play.close();
-      await input.bringToFront();
-      await input.focus('#i');
-      await sleep(1000);
-      const caretCpu = await cpuPercent(browserPids, 10);
-      report(`${kind}: playground paused / waiting drawn, against the caret (goal <= 1.5)`,
-        `${(paused / caretCpu).toFixed(2)} / ${(drawn / caretCpu).toFixed(2)}`);
-      figure(kind, 'playground-paused-ratio', (paused / caretCpu).toFixed(2));
-      figure(kind, 'playground-drawn-ratio', (drawn / caretCpu).toFixed(2));
-    }
+    if (fs.existsSync(path.join(site, 'playground.html')))
+      for (let r = 0; r < runs; ++r) {
+        const play = await browser.newPage();
+        await play.goto(`${origin}/playground.html?line=20,10,30,18`);
+        await play.waitForFunction(() => window.velmoraStats.status.startsWith('PAUSED'), { timeout: 60000 });
+        await play.focus('#screen');
+        await sleep(1000);
+        const paused = await cpuPercent(browserPids, 10);
+        await play.click('[data-aid="pause"]');
+        await play.focus('#screen');
+        await sleep(1000);
+        const drawn = await cpuPercent(browserPids, 10);
+        await play.close();
+        await input.bringToFront();
+        await input.focus('#i');
+        await sleep(1000);
+        const caretCpu = await cpuPercent(browserPids, 10);
+        if (r === 0)
+          report(`${kind}: playground paused / waiting drawn, against the caret (goal <= 1.5)`,
+            `${(paused / caretCpu).toFixed(2)} / ${(drawn / caretCpu).toFixed(2)}`);
+        figure(kind, 'playground-paused-cpu', paused.toFixed(2));
+        figure(kind, 'playground-drawn-cpu', drawn.toFixed(2));
+        figure(kind, 'playground-caret-cpu', caretCpu.toFixed(2));
+        figure(kind, 'playground-paused-ratio', (paused / caretCpu).toFixed(2));
+        figure(kind, 'playground-drawn-ratio', (drawn / caretCpu).toFixed(2));
+      }
     await menu.close();
     await input.close();
     if (ratios.length) report(`${kind}: menu against a focused <input>, median (goal <= 1.5)`, median(ratios).toFixed(2));

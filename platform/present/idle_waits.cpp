@@ -4,22 +4,25 @@
 
 namespace velmora {
 
-IdleWaits::RealTime IdleWaits::waitUntil(Machine& m, RealTime until, Presentation& shown) {
+IdleWaits::RealTime IdleWaits::waitUntil(Machine& m, RealTime until, Presentation* shown) {
     holding_ = false;
     // Paused or fast-forwarding, the machine paces itself.
-    if (still_ < stillFrames || m.paused() || m.fastForwarding()) return until;
-    if (shown.pictureDiffers(m)) {
-        still_ = 0;
-        return until;
+    if (m.paused() || m.fastForwarding()) return until;
+    int frames = everyWait_;
+    // Over a still picture, unless a change waits to be shown.
+    if (still_ >= stillFrames) {
+        if (shown && shown->pictureDiffers(m)) still_ = 0;
+        else frames = std::max(frames, framesAWait);
     }
+    if (frames <= 1) return until;
     const RetraceClock& clock = m.clock();
     const RetraceClock::Nanos start = clock.nextFrameStart(clock.now());  // the frame `until` is for
-    std::int64_t frames = framesAWait - 1;
+    std::int64_t ahead = frames - 1;
     // A program that lets time pass (a delay) draws again in the frame of
     // its return at the earliest, and that frame begins on time.
     const RetraceClock::Nanos back = m.runsAgainAt();
-    if (back > start) frames = std::min(frames, clock.frameAt(back) - clock.frameAt(start));
-    return until + std::chrono::nanoseconds(clock.frameStart(clock.frameAt(start) + frames) - start);
+    if (back > start) ahead = std::min(ahead, clock.frameAt(back) - clock.frameAt(start));
+    return until + std::chrono::nanoseconds(clock.frameStart(clock.frameAt(start) + ahead) - start);
 }
 
 bool IdleWaits::woke(Machine& m, RealTime until, RealTime now) {

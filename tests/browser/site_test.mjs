@@ -43,6 +43,12 @@ const cases = [
   { name: 'playground circle stepped', program: 'playground', script: 'keys <f6><f6><f6>\nwait 100\n',
     args: ['circle', '160', '100', '40', '9'], extra: '&circle=160,100,40,9&gl=1', mask: playgroundArrow },
 ];
+// The Asyncify build, which a browser without JSPI gets, on the same pictures:
+// it rewrites only the functions that can be on the stack at a wait.
+const onAsyncify = [...Object.keys(keysToPicture).map((k) => `demonstration ${k}`), 'lessons topic clicked',
+  'playground circle stepped'];
+cases.push(...cases.filter((c) => onAsyncify.includes(c.name))
+  .map((c) => ({ ...c, name: `${c.name}, Asyncify build`, extra: `${c.extra || '&gl=1'}&suspend=asyncify` })));
 
 after(async () => {
   server.close();
@@ -247,10 +253,12 @@ describe('a hidden page', () => {
     const other = await browser.newPage();
     const setHidden = async (hidden) => {
       await (hidden ? other : page).bringToFront();
-      await page.waitForFunction((hidden) => document.hidden === hidden, {}, hidden);
+      // Looked at on a timer: a hidden page runs no animation frames.
+      await page.waitForFunction((hidden) => document.hidden === hidden, { polling: 50 }, hidden);
     };
     await setHidden(true);
-    await page.waitForFunction(() => window.velmoraStats.stopped);  // the machine stands at its next wait
+    // The machine stands at its next wait.
+    await page.waitForFunction(() => window.velmoraStats.stopped, { polling: 50 });
     const presents = await page.evaluate(() => window.velmoraStats.presents);
     const before = await busy();
     await new Promise((r) => setTimeout(r, 1500));

@@ -3,7 +3,9 @@
 // every frame, yet every frame begins on machine time and a key reaches the
 // program at the first frame after it came, never at one of the frames that
 // were run late; a picture that changes every frame is waited for frame by
-// frame, and one that changes after a delay is shown on time.
+// frame, unless the host shows only some frames (wakeEvery), when it shows
+// the last of those that came due together; a picture that changes after a
+// delay is shown on time.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <unistd.h>
@@ -22,10 +24,14 @@ using Clock = std::chrono::steady_clock;
 
 class PipeFront final : public FrontEnd {
 public:
-    explicit PipeFront(int fd) : fd_(fd) {}
+    PipeFront(int fd, int every) : fd_(fd) {
+        if (every > 1) idle_.wakeEvery(every);
+    }
     const char* name() const override { return "pipe"; }
     bool realTime() const override { return true; }
     void present(Machine& m) override {
+        if (idle_.laterFrameDue(m)) return;
+        ++shown;
         const bool changed = present_.pictureChanged(m);
         if (changed && catchingUp_) ++shownLate;
         idle_.presented(changed);
@@ -39,7 +45,7 @@ public:
         // How the wall clock and machine time stand to each other.
         dueAt = until;
         dueStart = m.clock().nextFrameStart(m.clock().now());
-        const RealTime longer = idle_.waitUntil(m, until, present_);
+        const RealTime longer = idle_.waitUntil(m, until, &present_);
         if (longer > until) {
             ++longWaits;
             ready(longer);
@@ -58,7 +64,7 @@ public:
         return dueStart + std::chrono::duration_cast<std::chrono::nanoseconds>(t - dueAt).count();
     }
 
-    int waits = 0, longWaits = 0;
+    int waits = 0, longWaits = 0, shown = 0;
     int shownLate = 0;  // changes first shown in a frame run late
     RealTime dueAt{};
     RetraceClock::Nanos dueStart = 0;
@@ -86,23 +92,26 @@ TEST(IdleWaits, AStillPictureWakesTheHostEveryFewFramesAndAKeyComesAtTheFrameAft
         const char* what;
         void (*frame)(Machine& m, int n);  // the program's work in its n-th frame
         bool still;
+        int every;  // the host shows one frame in this many
     };
+    auto changing = [](Machine& m, int n) { m.vga640Rows(0, 1)[0] = std::uint8_t(n); };
     const Case cases[] = {
-        {"a still picture", [](Machine&, int) {}, true},
-        {"a pixel changed every frame", [](Machine& m, int n) { m.vga640Rows(0, 1)[0] = std::uint8_t(n); }, false},
+        {"a still picture", [](Machine&, int) {}, true, 1},
+        {"a pixel changed every frame", changing, false, 1},
         {"a pixel changed after a delay",
          [](Machine& m, int n) {
              if (n != 50) return;
              m.waitMilliseconds(500);
              m.vga640Rows(0, 1)[0] = 1;
          },
-         true},
+         true, 1},
+        {"a pixel changed every frame, one frame in four shown", changing, false, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         int pipeFds[2];
         ASSERT_EQ(::pipe(pipeFds), 0);
-        auto front = std::make_unique<PipeFront>(pipeFds[0]);
+        auto front = std::make_unique<PipeFront>(pipeFds[0], c.every);
         PipeFront& f = *front;
         Machine m(std::move(front), Machine::Options{});
         m.setMode(VideoMode::Vga640x480);
@@ -134,12 +143,21 @@ TEST(IdleWaits, AStillPictureWakesTheHostEveryFewFramesAndAKeyComesAtTheFrameAft
         const double wall = double(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - started).count());
         const double frames = double(m.framesShown() - firstFrame);
         EXPECT_NEAR(frames, wall / clock.period(), 0.25e9 / clock.period());
-        EXPECT_EQ(f.shownLate, 0);
-        if (c.still) {
+        if (c.every == 1) {
+            EXPECT_EQ(f.shownLate, 0);
+        }
+        if (c.still || c.every > 1) {
             EXPECT_GT(f.longWaits, 5);
             EXPECT_LT(f.waits, frames * 2 / 3);
         } else {
             EXPECT_EQ(f.longWaits, 0);
+        }
+        if (c.every > 1) {
+            // The last of each few frames is shown, and only that one.
+            EXPECT_LT(f.shown, frames / 2);
+            EXPECT_GT(f.shown, frames / (2 * c.every));
+        } else if (!c.still) {
+            EXPECT_NEAR(f.shown, frames, 2);
         }
         ::close(pipeFds[0]);
         ::close(pipeFds[1]);

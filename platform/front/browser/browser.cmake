@@ -6,7 +6,7 @@
 # jspi (the browser suspends WebAssembly itself) or asyncify (rewritten code).
 set(VELMORA_WEB_SUSPEND asyncify CACHE STRING "jspi or asyncify")
 set(here ${CMAKE_CURRENT_SOURCE_DIR}/browser)
-velmora_front_end(browser browser/browser.cpp browser/no_terminal.cpp)
+velmora_front_end(browser browser/browser.cpp browser/no_terminal.cpp browser/allocation.cpp)
 set(waits "['velmora_page_wait','velmora_page_wait_input']")
 target_link_options(velmora_platform INTERFACE
   "--js-library=${here}/page_library.js"
@@ -21,4 +21,9 @@ else()
   # The small allocator: the page allocates little, and this build is made for size.
   target_link_options(velmora_platform INTERFACE -sASYNCIFY "-sASYNCIFY_IMPORTS=${waits}" -sASYNCIFY_STACK_SIZE=65536
     -sMALLOC=emmalloc)
+  # Asyncify rewrites only the functions that can be on the stack at a wait,
+  # found in the program as linked (asyncify_link.py): a program's link goes
+  # through it. A cache entry, so that the programs' folders see it too.
+  set(CMAKE_CXX_LINKER_LAUNCHER ${here}/asyncify_link.py CACHE STRING
+    "The Asyncify build's link, which lists the functions to rewrite")
 endif()

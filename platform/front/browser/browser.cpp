@@ -13,8 +13,15 @@
 // The text cursor is an element of the page's own over the canvas, which
 // blinks it (a blink costs no new picture).
 // Time: the machine keeps its own clock; each wait is a suspension that gives
-// the browser its turn. While the program waits for input nothing runs. A hidden page stops the machine; it goes on where it
-// was when the page is shown again.
+// the browser its turn. While the program waits for input nothing runs. A
+// hidden page stops the machine; it goes on where it was when the page is
+// shown again. A program that redraws a still picture every frame wakes the
+// page every few frames, or at once for input; where the browser composites
+// in software (no GPU), where a shown frame costs it several milliseconds of
+// CPU, every wait spans a few frames and only the last of those that came
+// due together is shown (velmora/present/idle_waits.hpp): machine time stays
+// the machine's, and input reaches the program at the first frame after it
+// came, as always.
 // Settings: the page's address holds them (?speed=max is VELMORA_SPEED=max),
 // read and checked by the same settings reading as everywhere else.
 // Teaching aids: the one key table's keys work them, and the page makes a
@@ -47,6 +54,7 @@
 #include "velmora/fonts/cp437.hpp"
 #include "velmora/front/front_ends.hpp"
 #include "velmora/pc/machine.hpp"
+#include "velmora/present/idle_waits.hpp"
 #include "velmora/present/machine_time.hpp"
 #include "velmora/present/presentation.hpp"
 
@@ -61,6 +69,14 @@ using Clock = std::chrono::steady_clock;
 constexpr RetraceClock::Nanos buttonHold = 30'000'000;
 // A run on machine time gives the browser its turn this often.
 constexpr auto scriptedYieldInterval = std::chrono::milliseconds(30);
+// Where the browser composites in software, one frame in this many is shown:
+// there each shown frame costs the browser about 6 ms of CPU over its
+// processes (the title at 70 frames a second took a third of a core), and
+// 17.5 frames a second still show the motion.
+constexpr int softwareFramesPerShow = 4;
+// While paused nothing changes by itself but the status line's notices: the
+// page sleeps this long at a time unless input comes.
+constexpr auto pausedNap = std::chrono::milliseconds(200);
 
 // The page keeps the time and brings the input, or else the run is on
 // machine time with its input script (velmora/present/machine_time.hpp):
@@ -114,6 +130,7 @@ public:
     // A script's keys work the aids as the keyboard's do.
     void scriptKey(Machine& m, std::uint8_t scanCode) override { present_.extendedKey(m, ExtendedKey(scanCode)); }
     BrowserFront() : present_(pageHelp) {
+        if (velmora_page_drawn_in_software()) idle_.wakeEvery(softwareFramesPerShow);
         present_.aids().saveThroughHost({
             .screenshot =
                 [this] {
@@ -147,15 +164,21 @@ public:
     }
 
     void present(Machine& m) override {
-        draw(m);
-        if (pageRun(m)) showOverlay(m);  // a scripted run has no aids to show
-        else if (Clock::now() - lastYield_ > scriptedYieldInterval) {
+        // Frames that came due together are shown as their last one.
+        if (idle_.laterFrameDue(m)) return;
+        bool shown = draw(m);
+        if (pageRun(m)) shown = showOverlay(m) || shown;  // a scripted run has no aids to show
+        idle_.presented(shown);
+        if (!pageRun(m) && Clock::now() - lastYield_ > scriptedYieldInterval) {
             velmora_page_wait(0);
             lastYield_ = Clock::now();
         }
     }
 
     void pump(Machine& m) override {
+        // Input that came while frames were slept through waits for the
+        // first frame after it came.
+        if (idle_.holdingInput(m) && !m.paused()) return;
         takePageInput(m);
         if (m.paused() != pausedShown_) {
             pausedShown_ = m.paused();
@@ -164,9 +187,20 @@ public:
     }
 
     void sleepUntil(Machine& m, RealTime until) override {
-        auto left = until - Clock::now();
-        if (left > std::chrono::nanoseconds(0))
-            velmora_page_wait(int(std::chrono::ceil<std::chrono::milliseconds>(left).count()));
+        if (m.paused() && !m.stepPending() && pageRun(m)) {
+            // Standing still: asleep until input comes or a notice may run out.
+            velmora_page_wait_input(millisecondsUntil(std::max(until, Clock::now() + pausedNap)));
+            pump(m);
+            return;
+        }
+        // Asleep until input may have come (none is taken yet) or some
+        // frames are due; those that are then run first.
+        const RealTime longer = pageRun(m) ? idle_.waitUntil(m, until) : until;
+        if (longer > until) {
+            velmora_page_wait_input(millisecondsUntil(longer));
+            if (idle_.woke(m, until, Clock::now())) return;
+        }
+        if (until > Clock::now()) velmora_page_wait(millisecondsUntil(until));
         pump(m);
     }
 
@@ -175,6 +209,7 @@ public:
         // first; then let the machine catch up with the time that passed,
         // without a wake-up for each frame. The page blinks the cursor
         // itself: nothing else changes by itself.
+        idle_.catchUp(m);
         const RetraceClock::Nanos t0 = m.now();
         const RetraceClock& clock = m.clock();
         const RetraceClock::Nanos target = clock.frameStart(clock.frameAt(t0) + Presentation::quietFrames);
@@ -192,6 +227,11 @@ public:
     }
 
 private:
+    static int millisecondsUntil(RealTime t) {
+        const auto left = t - Clock::now();
+        return left > std::chrono::nanoseconds(0) ? int(std::chrono::ceil<std::chrono::milliseconds>(left).count()) : 0;
+    }
+
     void takePageInput(Machine& m) {
         // After a press or a release the rest waits a while, so that a
         // program that looks at the mouse once a frame sees a quick tap too.
@@ -252,21 +292,24 @@ private:
         return name;
     }
 
-    // The aids' overlay, sent when it changed; the magnifier looks at the
-    // picture pixel under the pointer (the middle before the pointer is seen).
-    void showOverlay(Machine& m) {
+    // The aids' overlay, sent when it changed (true then); the magnifier
+    // looks at the picture pixel under the pointer (the middle before the
+    // pointer is seen).
+    bool showOverlay(Machine& m) {
         const auto [px, py] = pointedPixel(m);
         present_.aids().pointAt(px, py);
         Overlay o = present_.overlay(m);
+        bool sent = false;
         if (!overlayShown_ || o != *overlayShown_) {
             velmora_page_overlay(o.status.c_str(), joined(o.details, false).c_str(),
                                  joined(o.inspector, true).c_str(), joined(o.help, false).c_str());
             overlayShown_ = std::move(o);
+            sent = true;
         }
         if (!present_.aids().magnifierOn()) {
-            if (magnifierShown_) velmora_page_magnifier(nullptr, 0, 0);
+            if (magnifierShown_) velmora_page_magnifier(nullptr, 0, 0), sent = true;
             magnifierShown_ = false;
-            return;
+            return sent;
         }
         Magnifier place;
         place.cell = magnifierCell;
@@ -274,7 +317,7 @@ private:
         place.textX = place.textY = magnifierSide;  // no text in the picture
         MagnifierView view = present_.magnifier(m, place);
         view.text = {};
-        if (magnifierShown_ && view == magnifierView_) return;
+        if (magnifierShown_ && view == magnifierView_) return sent;
         std::vector<std::uint32_t> pixels;
         drawMagnifier(view, pixels);
         magnifierRgba_.resize(pixels.size() * 4);
@@ -287,35 +330,40 @@ private:
         velmora_page_magnifier(magnifierRgba_.data(), magnifierSide, magnifierSide);
         magnifierView_ = std::move(view);
         magnifierShown_ = true;
+        return true;
     }
 
-    void draw(Machine& m, bool blinking = true) {
+    // True when anything new went to the page.
+    bool draw(Machine& m, bool blinking = true) {
         const bool pointer = m.mouse().visible() && m.mode() != VideoMode::Text80x25;
+        bool sent = true;
         // The picture as the shared screen picture makes it, once it changed
         // (in the text mode, also when the cursor blinks).
         if (m.mode() == VideoMode::Mode13h && !pointer) {
             // Mode 13h goes as indices and colours, each only when it changed
             // (a palette rotation sends 768 bytes): it tells them apart itself.
             present_.forgetPicture();
-            if (!drawIndexed(m)) return;
+            if (!drawIndexed(m)) return false;
         } else {
             // Without the cursor: the page blinks that itself.
             bool changed = false;
             const RgbFrame& frame = present_.picture(m, &changed, false);
             if (changed || showingIndexed_) drawComposed(frame);
+            else sent = false;
         }
-        showCursor(m, blinking);
-        mirrorText(m);
+        sent = showCursor(m, blinking) || sent;
+        return mirrorText(m) || sent;
     }
 
-    void showCursor(const Machine& m, bool blinking) {
+    bool showCursor(const Machine& m, bool blinking) {
         const TextScreen& t = m.text();
         const bool on = blinking && m.mode() == VideoMode::Text80x25;
         const int row = on ? t.cursorRow() : -1, col = on ? t.cursorCol() : 0;
         const int rgb = on ? int(rgb888(defaultTextPalette()[t.cell(row, col).attr & 0x0F])) : 0;
-        if (row == cursorShown_[0] && col == cursorShown_[1] && rgb == cursorShown_[2]) return;
+        if (row == cursorShown_[0] && col == cursorShown_[1] && rgb == cursorShown_[2]) return false;
         cursorShown_ = {row, col, rgb};
         velmora_page_cursor(row, col, rgb);
+        return true;
     }
 
     // Only what changed goes to the page: the indices, the palette, or both;
@@ -365,8 +413,8 @@ private:
     }
 
     // The text screen for screen readers and copying: its rows as text,
-    // trailing blanks removed, sent when they change.
-    void mirrorText(const Machine& m) {
+    // trailing blanks removed, sent when they change (true then).
+    bool mirrorText(const Machine& m) {
         // Nothing to do while the cells and the mode are as they were.
         cells_.assign(1, std::uint8_t(m.mode()));
         // A graphics picture's steps are its key waits.
@@ -375,7 +423,7 @@ private:
         if (m.mode() == VideoMode::Text80x25)
             for (int r = 0; r < TextScreen::rows; ++r)
                 for (int c = 0; c < TextScreen::cols; ++c) cells_.push_back(m.text().cell(r, c).ch);
-        if (cells_ == cellsShown_) return;
+        if (cells_ == cellsShown_) return false;
         cellsShown_.swap(cells_);
         text_.clear();
         if (m.mode() == VideoMode::Text80x25) {
@@ -388,13 +436,15 @@ private:
                 text_ += '\n';
             }
         }
-        if (text_ == textShown_ && waits == waitsShown_) return;
+        if (text_ == textShown_ && waits == waitsShown_) return false;
         textShown_ = text_;
         waitsShown_ = waits;
         velmora_page_text(textShown_.data(), int(textShown_.size()), waits);
+        return true;
     }
 
     Presentation present_;
+    IdleWaits idle_;
     std::array<int, 3> cursorShown_{-2, 0, 0};  // row (-1 none), column, colour as the page has them
     Clock::time_point lastYield_ = Clock::now();
     bool pausedShown_ = false;

@@ -12,6 +12,9 @@ extern "C" {
 void velmora_page_wait(int ms);
 // As velmora_page_wait, but ends early when the user gives input.
 void velmora_page_wait_input(int ms);
+// Whether the browser composites the page in software (no GPU): there a
+// shown frame costs it far more than a frame's time on the machine.
+int velmora_page_drawn_in_software(void);
 // Takes up to `max` input events of four ints each (see browser_input.hpp);
 // returns how many were written.
 int velmora_page_poll(std::int32_t* events, int max);

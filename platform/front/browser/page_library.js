@@ -32,6 +32,9 @@ mergeInto(LibraryManager.library, {
     return Module.velmoraPage.wait(ms, true);
 #endif
   },
+  velmora_page_drawn_in_software: function () {
+    return Module.velmoraPage.drawnInSoftware ? 1 : 0;
+  },
   velmora_page_poll: function (events, max) {
     return Module.velmoraPage.poll(HEAP32, events >> 2, max);
   },

@@ -122,7 +122,7 @@ public:
     void sleepUntil(Machine& m, RealTime until) override {
         // Over a still picture, asleep until input may have come (none is
         // taken yet) or some frames are due; those that are then run first.
-        const RealTime longer = idle_.waitUntil(m, until, present_);
+        const RealTime longer = idle_.waitUntil(m, until, &present_);
         if (longer > until) {
             wait_.waitUntil(longer);
             if (idle_.woke(m, until, std::chrono::steady_clock::now())) return;

@@ -67,8 +67,11 @@
     gl.getExtension('WEBGL_lose_context')?.loseContext();
     return !/swiftshader|llvmpipe|softpipe|software/i.test(gpu);
   }
+  // Without a GPU the browser composites in software too: each frame shown
+  // then costs it milliseconds of CPU, and the program shows fewer.
+  const gpu = webglIsFast();
   function webglRenderer(evenIfSlow) {
-    if (!evenIfSlow && !webglIsFast()) return null;
+    if (!evenIfSlow && !gpu) return null;
     const gl = canvas.getContext('webgl', { alpha: false, antialias: false, depth: false,
                                             preserveDrawingBuffer: true });
     if (!gl) return null;
@@ -190,6 +193,7 @@
 
   const renderer = (params.get('gl') !== '0' && webglRenderer(params.get('gl') === '1')) || canvas2dRenderer();
   stats.renderer = renderer.name;
+  stats.software = !gpu;
 
   function sized(w, h) {
     if (canvas.width !== w || canvas.height !== h) {
@@ -607,11 +611,35 @@
     }
   });
 
+  // The cursor blinks as the VGA's, 8 frames on and 8 off, while the page is
+  // seen and in use; each blink is a frame the browser makes (on a page
+  // drawn in software, a few milliseconds of CPU). Like a text field's caret
+  // it stands still, shown, while another window or tab is in use. A timer,
+  // not a CSS animation: an animation keeps the compositor making frames at
+  // the display's rate, a timer only at each blink.
+  let cursorView = null, blinkTimer = 0;
+  function blink() {
+    clearInterval(blinkTimer);
+    blinkTimer = 0;
+    stats.blinking = false;
+    if (!cursorView || cursorView.hidden) return;
+    cursorView.style.visibility = 'visible';
+    if (document.hidden || !document.hasFocus()) return;
+    stats.blinking = true;
+    blinkTimer = setInterval(() => {
+      cursorView.style.visibility = cursorView.style.visibility === 'hidden' ? 'visible' : 'hidden';
+    }, (8 * 1000) / 70.09);
+  }
+  document.addEventListener('visibilitychange', blink);
+  window.addEventListener('focus', blink);
+  window.addEventListener('blur', blink);
+
   // ---- the program ----
 
   // What the browser front end calls (page_calls.hpp).
   const page = {
     wait,
+    drawnInSoftware: !gpu,
     poll(heap, at, max) {
       // A change of the buttons ends a batch, so that the program sees a
       // tap's press before its release.
@@ -645,26 +673,20 @@
     // by itself: a blink repaints two of the screen's 400 rows' worth, not
     // the canvas.
     cursor(row, col, rgb) {
-      let c = document.getElementById('cursor');
-      if (!c) {
-        c = document.createElement('div');
-        c.id = 'cursor';
-        c.setAttribute('aria-hidden', 'true');
-        canvas.after(c);
+      if (!cursorView) {
+        cursorView = document.createElement('div');
+        cursorView.id = 'cursor';
+        cursorView.setAttribute('aria-hidden', 'true');
+        canvas.after(cursorView);
       }
-      c.hidden = row < 0;
-      // A timer, not a CSS animation: an animation keeps the compositor
-      // making frames at the display's rate, a timer only at each blink.
-      clearInterval(page.blinkTimer);
-      if (row < 0) return;
-      c.style.visibility = 'visible';
-      page.blinkTimer = setInterval(() => {
-        c.style.visibility = c.style.visibility === 'hidden' ? 'visible' : 'hidden';
-      }, (8 * 1000) / 70.09);
-      c.style.left = `${(col * 100) / 80}%`;
-      c.style.top = `${((row * 16 + 14) * 100) / 400}%`;
-      c.style.background = `#${rgb.toString(16).padStart(6, '0')}`;
-      stats.cursor = { row, col };
+      cursorView.hidden = row < 0;
+      if (row >= 0) {
+        cursorView.style.left = `${(col * 100) / 80}%`;
+        cursorView.style.top = `${((row * 16 + 14) * 100) / 400}%`;
+        cursorView.style.background = `#${rgb.toString(16).padStart(6, '0')}`;
+        stats.cursor = { row, col };
+      }
+      blink();
     },
     text(t, keyWaits) {
       stats.text = t;

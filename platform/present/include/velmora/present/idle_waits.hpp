@@ -16,6 +16,12 @@
 // input ends the wait. The first frame that shows anything new brings back
 // waits of one frame.
 //
+// Where showing a frame costs the host more than the frame's time (a page
+// that the browser composites in software), every wait spans a few frames,
+// the picture moving or not (`wakeEvery`), and of the frames that came due
+// together only the last is shown (`laterFrameDue`): fewer frames are shown,
+// each on machine time, and input is taken as above.
+//
 // A front end, in its wait for a frame (sleepUntil): asks `waitUntil`; when
 // that is later than the frame, waits for input alone until then (handling
 // none) and tells `woke`; when that says frames came due, returns at once.
@@ -47,13 +53,16 @@ public:
     void presented(bool showedNew) { still_ = showedNew ? 0 : still_ < stillFrames ? still_ + 1 : still_; }
     // Frames are to be waited for one by one again from now.
     void stir() { still_ = 0; }
+    // Every wait spans `frames` frames, still picture or not (1: only over a
+    // still picture, as above).
+    void wakeEvery(int frames) { everyWait_ = frames; }
 
     // A front end is about to wait until `until`, when the next frame
     // starts: until when it may wait for input alone instead (`until`
-    // itself: wait for the frame as ever). `shown` says whether a change
-    // waits to be shown. Input held so far flows again: the frames due
-    // before it have run.
-    RealTime waitUntil(Machine& m, RealTime until, Presentation& shown);
+    // itself: wait for the frame as ever). `shown`, where the front end
+    // looks for changes through it, says whether a change waits to be shown.
+    // Input held so far flows again: the frames due before it have run.
+    RealTime waitUntil(Machine& m, RealTime until, Presentation* shown = nullptr);
     // That wait for input alone, meant to end at the frame start `until`,
     // ended at `now`. True when frames came due meanwhile: the front end
     // returns at once, handling no input, and they run; input is held until
@@ -65,12 +74,18 @@ public:
     bool holdingInput(Machine& m) const {
         return holding_ && m.clock().now() < inputFrom_ && std::chrono::steady_clock::now() < wokeAt_ + holdLimit;
     }
+    // Of the frames that came due together, one more follows this one: a
+    // front end that shows fewer frames shows the last one only.
+    bool laterFrameDue(Machine& m) const {
+        return holdingInput(m) && m.clock().nextFrameStart(m.clock().now()) < inputFrom_;
+    }
     // Before a key wait: the frames still due before held input run now.
     void catchUp(Machine& m);
 
 private:
     static constexpr auto holdLimit = std::chrono::milliseconds(250);
     int still_ = 0;
+    int everyWait_ = 1;
     bool holding_ = false;
     RetraceClock::Nanos inputFrom_ = 0;  // machine time: the frame start from which held input flows
     RealTime wokeAt_{};
