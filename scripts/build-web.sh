@@ -17,10 +17,11 @@ programs=(examples examples-green lessons playground)
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
 for suspend in jspi asyncify; do
-  # Asyncify's rewritten code is twice the size: that build is made for size
-  # (the browsers that need it download it; those with JSPI take the other).
+  # Asyncify's rewritten code is larger: that build is made for size, and
+  # optimised across files at the link (the browsers that need it download
+  # it; those with JSPI take the other).
   size=()
-  [ $suspend = asyncify ] && size=("-DCMAKE_CXX_FLAGS_RELEASE=-Oz -DNDEBUG" "-DCMAKE_EXE_LINKER_FLAGS_RELEASE=-Oz")
+  [ $suspend = asyncify ] && size=("-DCMAKE_CXX_FLAGS_RELEASE=-Oz -DNDEBUG -flto" "-DCMAKE_EXE_LINKER_FLAGS_RELEASE=-Oz -flto")
   emcmake cmake -S "$root" -B "$out/$suspend" -DCMAKE_BUILD_TYPE=Release -DVELMORA_WEB_SUSPEND=$suspend "${size[@]}" \
     -DVELMORA_TESTS=OFF -DVELMORA_BENCH=OFF -DVELMORA_INSTALL=OFF -DVELMORA_WINDOW=OFF \
     -DVELMORA_PNG=OFF -DVELMORA_GIF=OFF >/dev/null

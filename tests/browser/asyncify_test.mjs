@@ -32,7 +32,7 @@ function entries(list) {
   return [...found, entry];
 }
 
-test('a program waiting through virtual calls, streams, std::function and pointers runs as written', () => {
+test('a program waiting through virtual calls, streams, std::function and function pointers runs as written', () => {
   const fixture = path.join(root, 'tests/browser/asyncify');
   const out = path.join(work, 'waits.js');
   const link = spawnSync(path.join(root, 'platform/front/browser/asyncify_link.py'), ['em++', '-std=c++20', '-Oz',
@@ -45,7 +45,7 @@ test('a program waiting through virtual calls, streams, std::function and pointe
   // takes no file path.
   const run = spawnSync('node', ['--no-experimental-fetch', out], { encoding: 'utf8', timeout: 60000 });
   assert.equal(run.status, 0, run.stderr.slice(-2000));
-  assert.equal(run.stdout, 'take 7 measure 1\nagain 7 1\nread 42\nwrote n=12\nlater 5\nstep 40\n');
+  assert.equal(run.stdout, 'take 7 measure 1\nagain 7 1\nread 42\nwrote n=12\nlater 5\nstep 40\nsorted 1 2 3 4 5\n');
 
   const listed = entries(fs.readFileSync(path.join(work, 'waits.asyncify-only'), 'utf8'));
   for (const name of ['main', 'velmora::fixture::take(velmora::fixture::Source&)', 'velmora::fixture::Waiting::next()',

@@ -53,8 +53,10 @@ def main():
     # emcc keeps the function names for Binaryen only when it is given a
     # list of its own: main, which is on the stack at every wait.
     keep_names = "-sASYNCIFY_ONLY=['main']"
+    # The first link stops where Asyncify would start: passes meant for
+    # after it (-sBINARYEN_EXTRA_PASSES) would change what it reads.
     probe = base + '.probe.js'
-    first = list(command)
+    first = [a for a in command if not a.startswith('-sBINARYEN_EXTRA_PASSES=')]
     first[first.index('-o') + 1] = probe
     done = run(first + [keep_names, '--profiling-funcs'])
     if done.returncode:

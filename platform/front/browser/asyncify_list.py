@@ -38,11 +38,45 @@ def human(name):
     return re.sub(r'\\([0-9a-f]{2})', lambda m: chr(int(m.group(1), 16)), name)
 
 
+def qualified(name):
+    """A C++ function's qualified name: before its parameters, after the
+    return type that a template's name begins with."""
+    name = re.sub(r'( const)?( &&?)?$', '', name)
+    depth, i = 0, len(name) - 1
+    while i > 0:  # the parameters: the last bracketed group
+        depth += (name[i] == ')') - (name[i] == '(')
+        if depth == 0:
+            break
+        i -= 1
+    head, depth, start = name[:i], 0, 0
+    for j, c in enumerate(head):
+        depth += (c in '(<') - (c in ')>')
+        if c == ' ' and depth == 0:
+            start = j + 1
+    return head[start:]
+
+
 def is_program(name):
-    # The program's own code and the templates made for its types.
-    return ('velmora' in name or name in ('main', '__main_argc_argv', '__original_main')
-            or name.startswith(('__cxx_global', '_GLOBAL__sub', 'byn$'))
-            or 'std::__2::__function::' in name or 'std::__2::function<' in name)
+    """Whether a function is the program's, not the C and C++ libraries':
+    the libraries' are the C functions and those of std:: and the C++ ABI,
+    except templates made for the program's types. (Taking a library
+    function for the program's costs only size; the other way round would
+    miss calls.)"""
+    if name in ('main', '__main_argc_argv', '__original_main') or name.startswith('byn$') or 'velmora' in name:
+        return True
+    # std::function's calls are read as the program's: its templates are
+    # made for the program's signatures (library_overrides).
+    if 'std::__2::__function::' in name or 'std::__2::function<' in name:
+        return True
+    if '(' not in name:
+        return False
+    # A template made for a function pointer type (std::sort's comparator)
+    # may call the program's function through it.
+    if '(*' in qualified(name):
+        return True
+    return not (qualified(name).startswith(('std::', '__cxxabiv1::'))
+                or name.startswith(('operator new', 'operator delete', 'virtual thunk to std::',
+                                    'non-virtual thunk to std::')))
 
 
 def unquote(s):
@@ -239,7 +273,9 @@ STRUCT_REGISTRATION = re.compile(r'_*(sigaction|libc_sigaction)$')
 
 
 def library_class(mangled):
-    return mangled.startswith(('NSt', 'St')) or '7velmora' not in mangled
+    """Whether a class (by its type_info's name) is the library's: std::'s
+    or the C++ ABI's, templates made for the program's types among them."""
+    return mangled.startswith(('NSt', 'St', 'N10__cxxabiv1'))
 
 
 def name_of(memory, type_info):
@@ -329,10 +365,11 @@ def library_overrides(memory, table, classes, vtables):
     # std::function's holder of a callable is called only by std::function
     # itself, whose calls are read as the program's (is_program).
     def function_holder(t):
-        return all(classes[b][0].startswith('NSt3__210__function6__baseI') for b in classes[t][1] if b in classes)
+        bases = [classes[b][0] for b in classes[t][1] if b in classes]
+        return bool(bases) and all(b.startswith('NSt3__210__function6__baseI') for b in bases)
 
-    called = {t for t, (name, _) in classes.items()
-              if '7velmora' in name and (library_class(name) or has_library_base(t)) and not function_holder(t)}
+    called = {t for t, (name, _) in classes.items() if not function_holder(t) and (
+        (library_class(name) and '7velmora' in name) or (not library_class(name) and has_library_base(t)))}
     return {table[i] for point, t in vtables.items() if t in called for i in entries(memory, table, point)}
 
 
@@ -407,58 +444,49 @@ def waiting_functions(text, waits, optional=()):
     return sorted(names[f] for f in found), set(names.values())
 
 
+def balanced(text):
+    return text.count('(') == text.count(')') and text.count('<') == text.count('>')
+
+
 def pattern(name):
-    """A name as Asyncify's list takes it.
+    """A name as Asyncify's list takes it: the name, or where that cannot be,
+    a part of it and '*'.
 
-    Asyncify splits the list at commas outside brackets, taking '<' and
-    '>' for brackets too, which an operator<< unbalances: in such a name
-    each of them becomes '*', which Asyncify matches with any run of
-    characters, so the pattern still names the function (and at worst one
-    more like it, which costs only size).
+    Asyncify splits the list at commas outside brackets, taking '<' and '>'
+    for brackets too; a name that does not balance them (an operator<<, a
+    demangled decltype(static_cast<...>)) would spoil the list. Such a name
+    is given as its longest start that does balance them, then '*', which
+    Asyncify matches with any run of characters: the pattern still names the
+    function, and at worst more like it, which costs only size.
     """
-    if re.search(r'operator(<|>|->)', name):
-        return re.sub(r'[,<>]+', '*', name)
-    return name
-
-
-class Crash(Exception):
-    pass
-
-
-def binaryen_match(pat, value):
-    """Asyncify's wildcard match, as Binaryen 108 writes it: it reads past
-    the end of the name (and aborts) where the name ends at a '*'."""
-    for i, c in enumerate(pat):
-        if c == '*':
-            if len(value) > 0 and i + 1 > len(value):
-                raise Crash()
-            return binaryen_match(pat[i + 1:], value[i:]) or (
-                len(value) > 0 and binaryen_match(pat[i:], value[i + 1:]))
-        if i >= len(value) or c != value[i]:
-            return False
-    return len(value) == len(pat)
+    if balanced(name) and not re.search(r'operator(<|>|->)', name):
+        return name
+    depth, cut = 0, 0
+    for i, c in enumerate(name):
+        if name.startswith(('operator<', 'operator>', 'operator->'), i) or depth < 0:
+            break
+        if depth == 0 and balanced(name[:i]):
+            cut = i
+        depth += (c in '(<') - (c in ')>')
+    if cut == 0:
+        sys.exit('asyncify_list: no pattern for ' + name)
+    return name[:cut] + '*'
 
 
 def only_list(found, every):
-    """The entries of the only-list: each function found, and the functions
-    that Binaryen's match would stumble on, named exactly (Asyncify
-    looks at exact names first; one more function costs only size)."""
-    lines = [pattern(n) for n in found]
-    exact = {line for line in lines if '*' not in line}
-    wild = [line for line in lines if '*' in line]
+    """The entries of the only-list: each function found, and each function
+    whose whole name is the start of a pattern, named exactly. (Binaryen 108
+    reads past the end of such a name when it matches it against the
+    pattern; it looks at exact names first.)"""
+    entries = [pattern(n) for n in found]
+    starts = {e[:-1] for e in entries if e.endswith('*')}
+    exact = set(entries)
     for name in sorted(every):
-        if name in exact:
-            continue
-        for p in wild:
-            try:
-                binaryen_match(p, name)
-            except Crash:
-                if '*' in pattern(name):
-                    sys.exit('asyncify_list: no safe pattern for ' + name)
-                lines.append(name)
-                exact.add(name)
-                break
-    return lines
+        if name in starts and name not in exact:
+            if pattern(name) != name:
+                sys.exit('asyncify_list: no safe pattern for ' + name)
+            entries.append(name)
+    return entries
 
 
 def only_list_of(wasm, waits, optional=()):

@@ -19,8 +19,9 @@ if(VELMORA_WEB_SUSPEND STREQUAL "jspi")
   target_link_options(velmora_platform INTERFACE -sINVOKE_RUN=0 -sDECLARE_ASM_MODULE_EXPORTS=0)
 else()
   # The small allocator: the page allocates little, and this build is made for size.
+  # The rewritten functions optimised once more, after Asyncify.
   target_link_options(velmora_platform INTERFACE -sASYNCIFY "-sASYNCIFY_IMPORTS=${waits}" -sASYNCIFY_STACK_SIZE=65536
-    -sMALLOC=emmalloc)
+    -sMALLOC=emmalloc -sBINARYEN_EXTRA_PASSES=-Oz)
   # Asyncify rewrites only the functions that can be on the stack at a wait,
   # found in the program as linked (asyncify_link.py): a program's link goes
   # through it. A cache entry, so that the programs' folders see it too.

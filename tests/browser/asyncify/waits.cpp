@@ -1,7 +1,9 @@
 // A program that waits in each way Asyncify's only-list has to follow: a
 // virtual call, stream buffers the library reads and writes through,
-// std::function and a function pointer kept in a table. Beside them, calls
-// that cannot reach a wait, which stay as they are.
+// std::function, a function pointer kept in a table and one handed to a
+// library template. Beside them, calls that cannot reach a wait, which stay
+// as they are.
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <istream>
@@ -89,6 +91,11 @@ int patient(int x) {
 }
 int (*const steps[])(int) = {plain, patient};
 
+bool slowLess(int a, int b) {
+    fixture_wait(1);
+    return a < b;
+}
+
 }  // namespace velmora::fixture
 
 int main(int argc, char**) {
@@ -107,4 +114,7 @@ int main(int argc, char**) {
     };
     std::printf("later %d\n", later());
     std::printf("step %d\n", steps[argc % 2](20));
+    int v[] = {3, 1, 2, 5, 4};
+    std::sort(v, v + 5, slowLess);
+    std::printf("sorted %d %d %d %d %d\n", v[0], v[1], v[2], v[3], v[4]);
 }

@@ -23,6 +23,7 @@
 #include "velmora/pc/pause_points.hpp"
 #include "velmora/pc/retrace_clock.hpp"
 #include "velmora/pc/routine_state.hpp"
+#include "velmora/pc/screen_label.hpp"
 #include "velmora/pc/text_screen.hpp"
 #include "velmora/pc/write_history.hpp"
 
@@ -164,6 +165,10 @@ public:
 
     VideoMode mode() const { return mode_; }
     void setMode(VideoMode mode);  // clears that mode's memory, loads its default colours
+    // Words the program lays over its graphics screen (screen_label.hpp);
+    // a mode switch clears them.
+    void setScreenLabels(std::vector<ScreenLabel> labels) { labels_ = std::move(labels); }
+    const std::vector<ScreenLabel>& screenLabels() const { return labels_; }
     int width() const;
     int height() const;
 
@@ -184,6 +189,9 @@ public:
     // (a still picture): they begin late, one after another, and are not
     // timed as late.
     void sleptThrough(RetraceClock::Nanos t) { untimedBefore_ = std::max(untimedBefore_, t); }
+    // While time passes (advanceTo): the machine time at which the program
+    // runs again. Until then nothing it shows can change by its doing.
+    RetraceClock::Nanos runsAgainAt() const { return advancingTo_; }
     void waitMilliseconds(std::uint16_t ms) { advanceBy(RetraceClock::Nanos(ms) * 1'000'000); }
     std::uint32_t speed() const { return options_.speed; }
     void setSpeed(std::uint32_t speed);
@@ -212,6 +220,14 @@ public:
     // Pause by itself at these points (VELMORA_PAUSE_AT), each once: just
     // before the write (the routine's first, or write N) or at the moment.
     void pauseAt(std::vector<PausePoint> points);
+    // Pause by itself just before the program's next pixel write (a program
+    // that opens a figure at its first write); false takes that back.
+    void pauseBeforeNextWrite(bool on = true);
+    // What the program says the pause stands at (its routine and the step
+    // now last), said by the status line in place of the write's pixel;
+    // empty: the pixel as the machine holds it.
+    void setPauseCaption(std::string caption) { pauseCaption_ = std::move(caption); }
+    const std::string& pauseCaption() const { return pauseCaption_; }
     // A step is one write a student can name: a pixel write, or one whole
     // colour register (its index and three data writes).
     void stepPixels(int n = 1);  // let n steps through, then stop again
@@ -343,6 +359,9 @@ private:
     RetraceClock::Nanos scriptHeld_ = 0;
     bool applyQueuedStep();  // false when none was queued
     bool pauseForRoutine_ = false;          // one of them is a routine's first write
+    bool pauseBeforeWrite_ = false;         // pauseBeforeNextWrite
+    std::string pauseCaption_;
+    std::vector<ScreenLabel> labels_;
     std::uint64_t pauseWrite_ = 0;          // the nearest write among them, or 0
     std::int64_t pauseTime_ = INT64_MAX;    // the nearest moment among them
     void notePausePoints();
@@ -355,6 +374,7 @@ private:
     RetraceClock::Nanos machineBase_ = 0;
     FrontEnd::RealTime realBase_{};
     RetraceClock::Nanos untimedBefore_ = 0;  // frames beginning before this are caught up, not timed
+    RetraceClock::Nanos advancingTo_ = 0;    // the time advanceTo runs to
     bool shutDown_ = false;
     bool firstNumberRead_ = false;
     GraphicsLibraryState graphics_;
