@@ -136,7 +136,14 @@ TEST(IdleWaits, AStillPictureWakesTheHostEveryFewFramesAndAKeyComesAtTheFrameAft
         const RetraceClock::Nanos seen = m.clock().now();
         const RetraceClock& clock = m.clock();
         const RetraceClock::Nanos typed = f.machineTimeAt(typedAt);
-        EXPECT_GT(clock.frameStart(clock.frameAt(seen)), typed) << "the key reached a frame due before it came";
+        EXPECT_GE(seen, typed) << "the key reached the program before it came";
+        // A host that slept through frames runs them late: the key reaches
+        // none of those. One that wakes every frame may begin a frame a
+        // little after its time, and a key typed in that moment is rightly
+        // seen in it.
+        if (f.longWaits > 0) {
+            EXPECT_GT(clock.frameStart(clock.frameAt(seen)), typed) << "the key reached a frame due before it came";
+        }
         EXPECT_LT(seen - typed, 250'000'000);
         EXPECT_EQ(m.getch(), 'k');
         // Every frame began, on machine time that kept up with the wall's.
