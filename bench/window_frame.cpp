@@ -75,6 +75,22 @@ void composeAndScale(benchmark::State& state) {
 BENCHMARK(composeAndScale<VideoMode::Mode13h>)->Args({960, 720})->Args({1280, 960})->Args({1920, 1080})->Args({3840, 2160});
 BENCHMARK(composeAndScale<VideoMode::Text80x25>)->Args({1280, 960});
 
+// The window's surface from the mode's indices and colours (no colour
+// picture first): what a change of colours costs where the window scales.
+void scaleFromIndices(benchmark::State& state) {
+    Machine& m = machineIn(VideoMode::Mode13h);
+    const int w = int(state.range(0)), h = int(state.range(1));
+    std::vector<std::uint32_t> window(std::size_t(w) * h);
+    const window::Rect to = window::letterbox(w, h);
+    std::uint32_t colours[256];
+    timeAsFrameShare(state, [&] {
+        for (int i = 0; i < 256; ++i) colours[i] = rgb888(m.registers()[i]);
+        window::scaleRows(m.displayMemory().data(), colours, 320, 200, 0, 200, window.data(), w, to);
+        benchmark::DoNotOptimize(window.data());
+    });
+}
+BENCHMARK(scaleFromIndices)->Args({1280, 960});
+
 // Where the display scales: compose, and copy the mode's own pixels into a
 // streaming texture's memory (what SDL_UpdateTexture does on the CPU; the
 // scaling to the window is the display's). The window size does not matter.

@@ -311,6 +311,7 @@ void Machine::setSpeed(std::uint32_t speed) {
 }
 
 void Machine::advanceTo(RetraceClock::Nanos t) {
+    advancingTo_ = t;
     const bool real = front_->realTime();
     if (!real && !paused_ && frames_ > 0 &&
         std::none_of(observers_.begin(), observers_.end(), [](MachineObserver* o) { return o->watchesEveryFrame(); })) {

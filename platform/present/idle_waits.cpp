@@ -4,13 +4,25 @@
 
 namespace velmora {
 
-IdleWaits::RealTime IdleWaits::waitUntil(Machine& m, RealTime until) {
+IdleWaits::RealTime IdleWaits::waitUntil(Machine& m, RealTime until, Presentation* shown) {
     holding_ = false;
     // Paused or fast-forwarding, the machine paces itself.
-    const int frames = std::max(everyWait_, still_ >= stillFrames ? framesAWait : 1);
-    if (frames <= 1 || m.paused() || m.fastForwarding()) return until;
-    const auto frame = std::chrono::nanoseconds(std::int64_t(m.clock().period()));
-    return until + (frames - 1) * frame;
+    if (m.paused() || m.fastForwarding()) return until;
+    int frames = everyWait_;
+    // Over a still picture, unless a change waits to be shown.
+    if (still_ >= stillFrames) {
+        if (shown && shown->pictureDiffers(m)) still_ = 0;
+        else frames = std::max(frames, framesAWait);
+    }
+    if (frames <= 1) return until;
+    const RetraceClock& clock = m.clock();
+    const RetraceClock::Nanos start = clock.nextFrameStart(clock.now());  // the frame `until` is for
+    std::int64_t ahead = frames - 1;
+    // A program that lets time pass (a delay) draws again in the frame of
+    // its return at the earliest, and that frame begins on time.
+    const RetraceClock::Nanos back = m.runsAgainAt();
+    if (back > start) ahead = std::min(ahead, clock.frameAt(back) - clock.frameAt(start));
+    return until + std::chrono::nanoseconds(clock.frameStart(clock.frameAt(start) + ahead) - start);
 }
 
 bool IdleWaits::woke(Machine& m, RealTime until, RealTime now) {

@@ -43,7 +43,8 @@ void Presentation::buttons(Machine& m, int held) {
 void Presentation::button(Machine& m, int which, bool down) { m.mouse().setButton(which, down); }
 
 const RgbFrame& Presentation::picture(const Machine& m, bool* changed, bool blinking) {
-    if (changes_.changed(m)) composed_[0].width = composed_[1].width = 0;
+    if (changes_.changed(m)) composed_[0].width = composed_[1].width = 0, handed_ = nullptr;
+    pending_ = false;
     // The blinking cursor alternates between two pictures: each is composed
     // once and kept until the screen changes. Only the text mode blinks.
     const bool on = m.mode() != VideoMode::Text80x25 || (blinking && cursorOn(m));
@@ -55,6 +56,27 @@ const RgbFrame& Presentation::picture(const Machine& m, bool* changed, bool blin
     if (changed) *changed = &frame != handed_;
     handed_ = &frame;
     return frame;
+}
+
+const IndexedView* Presentation::indexedPicture(const Machine& m, bool* changed) {
+    if (m.mode() == VideoMode::Text80x25 || m.mouse().visible()) return nullptr;
+    if (changes_.changed(m)) composed_[0].width = composed_[1].width = 0, handed_ = nullptr;
+    pending_ = false;
+    if (handed_ != &indexed_) {
+        const ModeSize size = modeSize(m.mode());
+        indexed_.width = size.width, indexed_.height = size.height;
+        if (m.mode() == VideoMode::Mode13h) {
+            indexed_.pixels = m.displayMemory().data();
+            for (int i = 0; i < 256; ++i) indexed_.colours[std::size_t(i)] = rgb888(m.registers()[std::uint8_t(i)]);
+        } else {
+            // The 16-colour screen's bytes count by their low four bits.
+            indexed_.pixels = m.vga640().data();
+            for (int i = 0; i < 256; ++i) indexed_.colours[std::size_t(i)] = rgb888(m.palette16()[std::size_t(i & 15)]);
+        }
+    }
+    if (changed) *changed = handed_ != &indexed_;
+    handed_ = &indexed_;
+    return &indexed_;
 }
 
 RetraceClock::Nanos Presentation::quietUntil(Machine& m) const {

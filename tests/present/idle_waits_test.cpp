@@ -4,7 +4,8 @@
 // program at the first frame after it came, never at one of the frames that
 // were run late; a picture that changes every frame is waited for frame by
 // frame, unless the host shows only some frames (wakeEvery), when it shows
-// the last of those that came due together.
+// the last of those that came due together; a picture that changes after a
+// delay is shown on time.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <unistd.h>
@@ -14,7 +15,7 @@
 
 #include "velmora/pc/machine.hpp"
 #include "velmora/present/idle_waits.hpp"
-#include "velmora/present/screen_picture.hpp"
+#include "velmora/present/presentation.hpp"
 
 namespace velmora {
 namespace {
@@ -31,21 +32,24 @@ public:
     void present(Machine& m) override {
         if (idle_.laterFrameDue(m)) return;
         ++shown;
-        idle_.presented(changes_.changed(m));
+        const bool changed = present_.pictureChanged(m);
+        if (changed && catchingUp_) ++shownLate;
+        idle_.presented(changed);
     }
     void pump(Machine& m) override {
         if (!idle_.holdingInput(m)) take(m);
     }
     void sleepUntil(Machine& m, RealTime until) override {
         ++waits;
+        catchingUp_ = false;
         // How the wall clock and machine time stand to each other.
         dueAt = until;
         dueStart = m.clock().nextFrameStart(m.clock().now());
-        const RealTime longer = idle_.waitUntil(m, until);
+        const RealTime longer = idle_.waitUntil(m, until, &present_);
         if (longer > until) {
             ++longWaits;
             ready(longer);
-            if (idle_.woke(m, until, Clock::now())) return;
+            if ((catchingUp_ = idle_.woke(m, until, Clock::now()))) return;
         }
         while (Clock::now() < until)
             if (ready(until)) take(m);
@@ -61,6 +65,7 @@ public:
     }
 
     int waits = 0, longWaits = 0, shown = 0;
+    int shownLate = 0;  // changes first shown in a frame run late
     RealTime dueAt{};
     RetraceClock::Nanos dueStart = 0;
 
@@ -78,17 +83,31 @@ private:
 
     int fd_;
     IdleWaits idle_;
-    ScreenChanges changes_;
+    Presentation present_;
+    bool catchingUp_ = false;
 };
 
 TEST(IdleWaits, AStillPictureWakesTheHostEveryFewFramesAndAKeyComesAtTheFrameAfterIt) {
     struct Case {
         const char* what;
+        void (*frame)(Machine& m, int n);  // the program's work in its n-th frame
         bool still;
         int every;  // the host shows one frame in this many
     };
-    for (const Case c : {Case{"a still picture", true, 1}, Case{"a pixel changed every frame", false, 1},
-                         Case{"a pixel changed every frame, one frame in four shown", false, 4}}) {
+    auto changing = [](Machine& m, int n) { m.vga640Rows(0, 1)[0] = std::uint8_t(n); };
+    const Case cases[] = {
+        {"a still picture", [](Machine&, int) {}, true, 1},
+        {"a pixel changed every frame", changing, false, 1},
+        {"a pixel changed after a delay",
+         [](Machine& m, int n) {
+             if (n != 50) return;
+             m.waitMilliseconds(500);
+             m.vga640Rows(0, 1)[0] = 1;
+         },
+         true, 1},
+        {"a pixel changed every frame, one frame in four shown", changing, false, 4},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         int pipeFds[2];
         ASSERT_EQ(::pipe(pipeFds), 0);
@@ -100,15 +119,14 @@ TEST(IdleWaits, AStillPictureWakesTheHostEveryFewFramesAndAKeyComesAtTheFrameAft
         const auto started = Clock::now();
         Clock::time_point typedAt{};
         std::thread typist([&] {
-            std::this_thread::sleep_until(started + std::chrono::milliseconds(1500));
+            std::this_thread::sleep_until(started + std::chrono::milliseconds(2000));
             typedAt = Clock::now();
             ASSERT_EQ(::write(pipeFds[1], "k", 1), 1);
         });
         // The lessons' menu: a key test, the frame's drawing, the wait for
         // the next retrace.
-        std::uint8_t colour = 0;
-        while (!m.kbhit()) {
-            if (!c.still) m.vga640Rows(0, 1)[0] = ++colour;
+        for (int n = 0; !m.kbhit(); ++n) {
+            c.frame(m, n);
             while (m.in(0x3DA) & 0x08) {
             }
             while (!(m.in(0x3DA) & 0x08)) {
@@ -125,6 +143,9 @@ TEST(IdleWaits, AStillPictureWakesTheHostEveryFewFramesAndAKeyComesAtTheFrameAft
         const double wall = double(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - started).count());
         const double frames = double(m.framesShown() - firstFrame);
         EXPECT_NEAR(frames, wall / clock.period(), 0.25e9 / clock.period());
+        if (c.every == 1) {
+            EXPECT_EQ(f.shownLate, 0);
+        }
         if (c.still || c.every > 1) {
             EXPECT_GT(f.longWaits, 5);
             EXPECT_LT(f.waits, frames * 2 / 3);

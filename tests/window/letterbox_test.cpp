@@ -43,30 +43,38 @@ TEST(Letterbox, WindowPointsBecomeModePixelsClampedToThePicture) {
 
 // 320x200 in a 1000x900 window (a pixel 3.125 wide, 3.75 tall), 640x400 text
 // in 1280x960, 640x480 in 700x500: every window point of the picture shows the
-// pixel the mouse reports there, and the border stays as it was.
+// pixel the mouse reports there, and the border stays as it was; scaled from
+// indices and their colours, the same.
 TEST(Letterbox, ScalingShowsAtEachPointThePixelTheMouseReportsThere) {
     struct Case {
         int w, h, windowW, windowH;
     } cases[] = {{320, 200, 1000, 900}, {640, 400, 1280, 960}, {640, 480, 700, 500}};
+    std::uint32_t colours[256];
+    for (std::uint32_t i = 0; i < 256; ++i) colours[i] = i * 0x010203u + 5;
     for (const Case& c : cases) {
-        std::vector<std::uint32_t> picture(std::size_t(c.w) * c.h);
-        for (std::size_t i = 0; i < picture.size(); ++i) picture[i] = std::uint32_t(i);
-        const int pitch = c.windowW + 3;
-        const std::uint32_t border = 0xFFFFFFFF;
-        std::vector<std::uint32_t> window(std::size_t(pitch) * c.windowH, border);
-        const Rect to = letterbox(c.windowW, c.windowH);
-        Rows rows = scaleRows(picture.data(), c.w, c.h, 0, c.h, window.data(), pitch, to);
-        EXPECT_EQ(rows.top, to.y);
-        EXPECT_EQ(rows.bottom, to.y + to.h);
-        int wrong = 0;
-        for (int y = 0; y < c.windowH; ++y)
-            for (int x = 0; x < pitch; ++x) {
-                bool inside = x >= to.x && x < to.x + to.w && y >= to.y && y < to.y + to.h;
-                Pixel p = pixelUnder(to, x, y, c.w, c.h);
-                std::uint32_t want = inside ? picture[std::size_t(p.y) * c.w + p.x] : border;
-                wrong += window[std::size_t(y) * pitch + x] != want;
-            }
-        EXPECT_EQ(wrong, 0) << c.w << "x" << c.h << " in " << c.windowW << "x" << c.windowH;
+        std::vector<std::uint8_t> indices(std::size_t(c.w) * c.h);
+        std::vector<std::uint32_t> picture(indices.size());
+        for (std::size_t i = 0; i < picture.size(); ++i) picture[i] = colours[indices[i] = std::uint8_t(i * 7 + i / 640)];
+        for (const bool indexed : {false, true}) {
+            SCOPED_TRACE(indexed ? "from indices" : "in colour");
+            const int pitch = c.windowW + 3;
+            const std::uint32_t border = 0xFFFFFFFF;
+            std::vector<std::uint32_t> window(std::size_t(pitch) * c.windowH, border);
+            const Rect to = letterbox(c.windowW, c.windowH);
+            Rows rows = indexed ? scaleRows(indices.data(), colours, c.w, c.h, 0, c.h, window.data(), pitch, to)
+                                : scaleRows(picture.data(), c.w, c.h, 0, c.h, window.data(), pitch, to);
+            EXPECT_EQ(rows.top, to.y);
+            EXPECT_EQ(rows.bottom, to.y + to.h);
+            int wrong = 0;
+            for (int y = 0; y < c.windowH; ++y)
+                for (int x = 0; x < pitch; ++x) {
+                    bool inside = x >= to.x && x < to.x + to.w && y >= to.y && y < to.y + to.h;
+                    Pixel p = pixelUnder(to, x, y, c.w, c.h);
+                    std::uint32_t want = inside ? picture[std::size_t(p.y) * c.w + p.x] : border;
+                    wrong += window[std::size_t(y) * pitch + x] != want;
+                }
+            EXPECT_EQ(wrong, 0) << c.w << "x" << c.h << " in " << c.windowW << "x" << c.windowH;
+        }
     }
 }
 

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <memory>
 #include <thread>
+#include <tuple>
 
 #include "magnifier.hpp"
 #include "tests/support/scratch_folder.hpp"
@@ -225,6 +226,29 @@ TEST_F(WindowTest, KeysAndTheMouseReachTheProgramInItsOwnCodesAndPixels) {
     EXPECT_TRUE(x->waitForOutput("mouse 0 319 199\n", 10)) << x->output();
 
     x->keys("ctrl+c");
+    EXPECT_EQ(x->waitForExit(15), 0) << x->output();
+}
+
+// A change of colour register alone: the rows showing it change, the others
+// stay, in the window's surface and after a resize.
+TEST_F(WindowTest, AColourRegisterChangedShowsInTheRowsThatShowIt) {
+    x->start(VELMORA_PROBE, dir, {"VELMORA_DISPLAY=window"}, {"colours"});
+    ASSERT_TRUE(x->waitForOutput("ready\n", 30)) << x->output();
+    Screenshot s = waitForScreen(10, [](const Screenshot& s) { return s.at(s.width / 2, s.height * 3 / 4) == 0x00AA00; });
+    Picture pic{window::letterbox(s.width, s.height), 320, 200};
+    for (std::uint32_t red : {0x555555u, 0xAAAAAAu}) {
+        x->keys("space");
+        s = waitForScreen(10, [&](const Screenshot& s) { return s.at(pic.sx(160), pic.sy(150)) == (red & 0xFF0000); });
+        for (auto [px, py, want] : {std::tuple{0, 100, red & 0xFF0000}, {319, 199, red & 0xFF0000}, {0, 99, blue},
+                                    {319, 0, blue}})
+            EXPECT_EQ(s.at(pic.sx(px), pic.sy(py)), want) << px << "," << py;
+    }
+    run("xdotool windowsize " + std::to_string(x->window()) + " 1000 900");
+    s = waitForScreen(10, [](const Screenshot& s) { return s.height == 900 && s.at(500, 10) == black; });
+    pic = Picture{window::letterbox(s.width, s.height), 320, 200};
+    EXPECT_EQ(s.at(pic.sx(160), pic.sy(150)), 0xAA0000u);
+    EXPECT_EQ(s.at(pic.sx(160), pic.sy(50)), blue);
+    x->closeWindow();
     EXPECT_EQ(x->waitForExit(15), 0) << x->output();
 }
 

@@ -134,7 +134,7 @@ public:
         // (none is taken yet) or some frames are due; those that are then
         // run first. Not while an Esc waits for the rest of its sequence or
         // a frame is still going out.
-        const RealTime longer = idle_.waitUntil(m, until);
+        const RealTime longer = idle_.waitUntil(m, until, &present_);
         if (longer > until && !decoder_.holding() && writer_.waitFd() < 0) {
             waitForInput(longer);
             if (idle_.woke(m, until, Clock::now())) return;

@@ -55,29 +55,49 @@ inline int firstRowShowing(int r, int length, int pixels) {
 // Scales rows [r0, r1) of a w x h picture into `to` of a window buffer of
 // 32-bit pixels (`pitch` pixels a row). Returns the window rows written,
 // [top, bottom). Each window row is worked out once and copied for the rows
-// below it that show the same picture row.
+// below it that show the same picture row. The picture is in colour
+// (0x00RRGGBB), or indices with their `colours`.
 struct Rows {
     int top = 0, bottom = 0;
 };
 
-inline Rows scaleRows(const std::uint32_t* picture, int w, int h, int r0, int r1, std::uint32_t* window, int pitch,
-                      const Rect& to) {
+// `coloursOf(row)` gives the colours of a picture row.
+template <class Pixel, class ColoursOf>
+inline Rows scaleRowsOf(const Pixel* picture, int w, int h, int r0, int r1, std::uint32_t* window, int pitch,
+                        const Rect& to, ColoursOf coloursOf) {
     Rows out{to.y + firstRowShowing(r0, to.h, h), to.y + firstRowShowing(r1, to.h, h)};
     thread_local std::vector<int> across;
     across.resize(std::size_t(to.w));
     for (int x = 0; x < to.w; ++x) across[x] = int((long long)x * w / to.w);
-    const std::uint32_t* lastRow = nullptr;
+    const Pixel* lastRow = nullptr;
     for (int y = out.top; y < out.bottom; ++y) {
         std::uint32_t* dst = window + std::size_t(y) * pitch + to.x;
-        const std::uint32_t* src = picture + std::size_t((long long)(y - to.y) * h / to.h) * w;
+        const Pixel* src = picture + std::size_t((long long)(y - to.y) * h / to.h) * w;
         if (src == lastRow) {
             std::memcpy(dst, dst - pitch, std::size_t(to.w) * 4);
             continue;
         }
-        for (int x = 0; x < to.w; ++x) dst[x] = src[across[x]];
+        const std::uint32_t* colours = coloursOf(src);
+        for (int x = 0; x < to.w; ++x) dst[x] = colours[across[x]];
         lastRow = src;
     }
     return out;
+}
+
+inline Rows scaleRows(const std::uint32_t* picture, int w, int h, int r0, int r1, std::uint32_t* window, int pitch,
+                      const Rect& to) {
+    return scaleRowsOf(picture, w, h, r0, r1, window, pitch, to, [](const std::uint32_t* row) { return row; });
+}
+
+// Each picture row is turned into colours once, then scaled.
+inline Rows scaleRows(const std::uint8_t* picture, const std::uint32_t* colours, int w, int h, int r0, int r1,
+                      std::uint32_t* window, int pitch, const Rect& to) {
+    thread_local std::vector<std::uint32_t> line;
+    line.resize(std::size_t(w));
+    return scaleRowsOf(picture, w, h, r0, r1, window, pitch, to, [&](const std::uint8_t* row) {
+        for (int x = 0; x < w; ++x) line[std::size_t(x)] = colours[row[x]];
+        return line.data();
+    });
 }
 
 }  // namespace velmora::window

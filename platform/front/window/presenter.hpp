@@ -28,11 +28,16 @@ public:
     // Puts `frame` and `panels`, in order, in the window: of the frame, the
     // rows that differ from the one on show, unless `whole`.
     virtual void show(const RgbFrame& frame, bool whole, std::span<Panel> panels) = 0;
+    // True when it draws from the picture's indices (showIndexed) where it can.
+    virtual bool drawsIndexed() const { return false; }
+    // As show, from indices and their colours: the rows that differ from
+    // those on show in an index or a colour.
+    virtual void showIndexed(const IndexedView&, std::span<Panel>) {}
     // A new window size: show the frame on show again, whole.
     virtual void redrawWhole(std::span<Panel> panels) = 0;
     virtual void exposed() = 0;
-    // The picture the window shows (its own copy); nullptr before the first.
-    const RgbFrame* onShow() const { return shown_.width ? &shown_ : nullptr; }
+    // A picture is on show.
+    virtual bool onShow() const { return shown_.width != 0; }
     // The drawing's size in pixels (which differs from the window's points on
     // high-density displays); 0 before the first picture.
     virtual int surfaceWidth() const = 0;

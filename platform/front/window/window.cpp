@@ -89,11 +89,14 @@ public:
     void present(Machine& m) override {
         if (m.mode() != sizedFor_) keepNativeSize(m);
         bool changed = false;
-        const RgbFrame& frame = present_.picture(m, &changed);
+        // A graphics picture from its indices where the window draws them.
+        const IndexedView* indexed = screen_->drawsIndexed() ? present_.indexedPicture(m, &changed) : nullptr;
+        const RgbFrame* frame = indexed ? nullptr : &present_.picture(m, &changed);
         const Overlay overlay = present_.overlay(m);
         updatePanel(m, overlay);
         const bool draw = changed || !screen_->onShow() || panelsChanged();
-        if (draw) screen_->show(frame, false, overlay_.panels());
+        if (draw && indexed) screen_->showIndexed(*indexed, overlay_.panels());
+        else if (draw) screen_->show(*frame, false, overlay_.panels());
         const bool hide = m.mouse().visible() && m.mode() != VideoMode::Text80x25;
         const bool pointer = hide != hostPointerHidden_;
         if (pointer) {
@@ -119,7 +122,7 @@ public:
     void sleepUntil(Machine& m, RealTime until) override {
         // Over a still picture, asleep until input may have come (none is
         // taken yet) or some frames are due; those that are then run first.
-        const RealTime longer = idle_.waitUntil(m, until);
+        const RealTime longer = idle_.waitUntil(m, until, &present_);
         if (longer > until) {
             wait_.waitUntil(longer);
             if (idle_.woke(m, until, std::chrono::steady_clock::now())) return;

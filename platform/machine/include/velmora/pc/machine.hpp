@@ -184,6 +184,9 @@ public:
     // (a still picture): they begin late, one after another, and are not
     // timed as late.
     void sleptThrough(RetraceClock::Nanos t) { untimedBefore_ = std::max(untimedBefore_, t); }
+    // While time passes (advanceTo): the machine time at which the program
+    // runs again. Until then nothing it shows can change by its doing.
+    RetraceClock::Nanos runsAgainAt() const { return advancingTo_; }
     void waitMilliseconds(std::uint16_t ms) { advanceBy(RetraceClock::Nanos(ms) * 1'000'000); }
     std::uint32_t speed() const { return options_.speed; }
     void setSpeed(std::uint32_t speed);
@@ -355,6 +358,7 @@ private:
     RetraceClock::Nanos machineBase_ = 0;
     FrontEnd::RealTime realBase_{};
     RetraceClock::Nanos untimedBefore_ = 0;  // frames beginning before this are caught up, not timed
+    RetraceClock::Nanos advancingTo_ = 0;    // the time advanceTo runs to
     bool shutDown_ = false;
     bool firstNumberRead_ = false;
     GraphicsLibraryState graphics_;

@@ -7,10 +7,14 @@
 // meanwhile run at once, and only then is the input taken. The program sees
 // the machine time it always sees, and each input at the frame it would have
 // seen it at had the host woken every frame: input that comes between two
-// frame starts reaches the program at the second. What the program shows by
-// itself after such a still spell shows at most `framesAWait - 1` frames
-// late; a reply to input is not late at all, as input ends the wait. The
-// first frame that shows anything new brings back waits of one frame.
+// frame starts reaches the program at the second. Such a wait never begins
+// while a change waits to be shown, nor lasts past the frame in which the
+// program runs again when it is not running meanwhile (a delay): a program
+// that draws after a delay shows it on time. A change that a program
+// polling every frame makes by itself after a still spell shows at most
+// `framesAWait - 1` frames late; a reply to input is not late at all, as
+// input ends the wait. The first frame that shows anything new brings back
+// waits of one frame.
 //
 // Where showing a frame costs the host more than the frame's time (a page
 // that the browser composites in software), every wait spans a few frames,
@@ -29,6 +33,7 @@
 #include <cstdint>
 
 #include "velmora/pc/machine.hpp"
+#include "velmora/present/presentation.hpp"
 
 namespace velmora {
 
@@ -54,9 +59,10 @@ public:
 
     // A front end is about to wait until `until`, when the next frame
     // starts: until when it may wait for input alone instead (`until`
-    // itself: wait for the frame as ever). Input held so far flows again:
-    // the frames due before it have run.
-    RealTime waitUntil(Machine& m, RealTime until);
+    // itself: wait for the frame as ever). `shown`, where the front end
+    // looks for changes through it, says whether a change waits to be shown.
+    // Input held so far flows again: the frames due before it have run.
+    RealTime waitUntil(Machine& m, RealTime until, Presentation* shown = nullptr);
     // That wait for input alone, meant to end at the frame start `until`,
     // ended at `now`. True when frames came due meanwhile: the front end
     // returns at once, handling no input, and they run; input is held until

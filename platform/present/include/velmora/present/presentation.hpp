@@ -63,13 +63,28 @@ public:
     bool cursorOn(const Machine& m) const { return m.framesShown() / cursorHalfPeriod % 2 == 0; }
     // The picture may differ from the one last looked at (the terminal
     // draws its cells from the machine itself).
-    bool pictureChanged(const Machine& m) { return changes_.changed(m); }
+    bool pictureChanged(const Machine& m) {
+        const bool changed = changes_.changed(m) || pending_;
+        pending_ = false;
+        return changed;
+    }
+    // The picture differs from the one last looked at or handed out; the
+    // next look still says so.
+    bool pictureDiffers(const Machine& m) {
+        if (changes_.changed(m)) composed_[0].width = composed_[1].width = 0, handed_ = nullptr, pending_ = true;
+        return pending_;
+    }
     // The next look says changed, whatever it finds.
-    void forgetPicture() { changes_.forget(), composed_[0].width = composed_[1].width = 0, handed_ = nullptr; }
+    void forgetPicture() { changes_.forget(), composed_[0].width = composed_[1].width = 0, handed_ = nullptr, pending_ = false; }
     // The colour picture as it stands, the cursor where its blink is (off
     // when not `blinking`). `changed` (if given) says whether it differs
     // from the one handed out last. It stays as it is until the next call.
     const RgbFrame& picture(const Machine& m, bool* changed = nullptr, bool blinking = true);
+    // The same picture as indices and their colours, for a front end that
+    // turns them into colours as it draws: in the graphics modes while the
+    // mouse driver's arrow is hidden; nullptr otherwise (picture() then).
+    // `changed` as picture()'s.
+    const IndexedView* indexedPicture(const Machine& m, bool* changed = nullptr);
     Overlay overlay(const Machine& m, Clock::time_point now = Clock::now()) const { return aids_.overlay(m, now); }
 
     // ---- time ----
@@ -89,7 +104,9 @@ private:
     TeachingAids aids_;
     ScreenChanges changes_;
     RgbFrame composed_[2];  // the screen with the cursor off, on (width 0: not yet)
-    const RgbFrame* handed_ = nullptr;
+    IndexedView indexed_;
+    const void* handed_ = nullptr;  // the picture handed out last, unchanged since (one of the above)
+    bool pending_ = false;          // pictureDiffers saw a change no look has taken yet
 };
 
 }  // namespace velmora
