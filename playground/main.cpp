@@ -10,7 +10,6 @@
 #include "playground/figure.hpp"
 #include "playground/session.hpp"
 #include "velmora/command_line.hpp"
-#include "velmora/front/front_ends.hpp"
 
 namespace velmora::playground {
 
@@ -28,7 +27,7 @@ constexpr std::string_view usage =
 const ProgramInfo about = {
     "playground",
     "draw a line or circle of your own with the kit's routines, pixel by pixel",
-    "  The figure opens paused at its first write: F6 steps a pixel, Del takes one\n"
+    "  The figure opens paused before its first pixel: F6 writes one, Del takes one\n"
     "  back, F5 runs it to the end. 1 to 9 (or Tab) pick the routine, Space draws\n"
     "  it again, a click on two points (in the grid or the small full screen) draws\n"
     "  a new one, dragging an end redraws it, Enter types one (as on the command\n"
@@ -51,7 +50,7 @@ std::vector<std::string> figureFromPage() {
     for (const char* name : {"line", "circle", "aaline", "figure"}) {
         std::string setting = std::string("VELMORA_") + name;
         for (char& c : setting) c = char(std::toupper(static_cast<unsigned char>(c)));
-        const char* v = pageSetting(setting.c_str());
+        const char* v = addressSetting(setting.c_str());
         if (!v) continue;
         std::vector<std::string> words;
         if (std::string_view(name) != "figure") words.push_back(name);

@@ -45,8 +45,12 @@ Session::Session(Figure first) : figure_(first), rows_(first), screen_(64000) {
 void Session::repaint() {
     view_.figure = &figure_;
     view_.rows = &rows_.rows();
-    drawView(view_, screen_.data());
+    std::vector<ScreenLabel> texts;
+    drawView(view_, screen_.data(), &texts);
     std::memcpy(vga, screen_.data(), 64000);
+    Machine& m = Machine::current();
+    m.setScreenLabels(std::move(texts));
+    m.setPauseCaption(pauseCaption(view_));
 }
 
 void Session::draw(bool paused) {
@@ -68,7 +72,8 @@ void Session::draw(bool paused) {
     view_.paused = paused;
     repaint();
     if (m.paused()) m.resume();  // the last figure's steps are no longer to be taken back
-    if (paused) m.pause();
+    // Paused before the first pixel: F6 writes it, and Del has nothing to take back.
+    if (paused) m.pauseBeforeNextWrite();
     watching_ = true;
     const Figure f = figure_;
     if (f.routine->shape == Shape::Line)
@@ -76,6 +81,7 @@ void Session::draw(bool paused) {
     else
         f.routine->circle(f.xa, f.ya, f.r, f.colour);
     watching_ = false;
+    m.pauseBeforeNextWrite(false);  // a figure with no write leaves none for the next
     view_.finished = true;
     view_.inEffect = rows_.rows().size();
     view_.paused = m.paused();
@@ -115,6 +121,10 @@ void Session::stand(Machine& m) {
         const char lower = char(std::tolower(k));
         if (view_.guessing && !view_.finished && (lower == 'e' || lower == 's')) {
             keys.pop();
+            if (inEffect == 0) {  // the first point is the start: nothing to guess
+                m.stepPixels(circle ? 8 : 1);
+                return;
+            }
             const auto next = nextStepDiagonal(figure_, rows, inEffect);
             if (!next) continue;
             const bool diagonal = lower == 's';
@@ -130,8 +140,13 @@ void Session::stand(Machine& m) {
         }
         keys.pop();
     }
+    // A press in the grid: the figure runs to its end under a grid held as
+    // the student saw it (a large one's grid follows the newest pixel).
     const MouseDriver& mouse = m.mouse();
-    if (((mouse.buttons() | mouse.pressedSinceRead()) & 1) && pointUnder(view_, mouse.x(), mouse.y())) m.resume();
+    if (((mouse.buttons() | mouse.pressedSinceRead()) & 1) && pointUnder(view_, mouse.pressX(0), mouse.pressY(0))) {
+        if (!view_.grid) view_.grid = gridFor(figure_, rows_.rows(), inEffect);
+        m.resume();
+    }
 }
 
 void Session::useFigure(const Figure& f) {
@@ -206,12 +221,16 @@ void Session::mouse() {
         down_ = true;
         moved_ = false;
         dragging_ = 0;
-        pressHit_ = at.has_value();
-        if (!at) return;
-        pressedAt_ = *at;
-        if (!view_.firstEnd && *at == first) dragging_ = 1;
-        else if (!view_.firstEnd && *at == second) dragging_ = 2;
-        if (dragging_) view_.grid = gridFor(figure_, rows_.rows(), view_.inEffect);
+        // Where the press was: a finger on a phone is well on its way by now.
+        const MouseDriver& driver = Machine::current().mouse();
+        const auto pressed = pointUnder(view_, driver.pressX(0), driver.pressY(0));
+        pressHit_ = pressed.has_value();
+        if (!pressed) return;
+        pressedAt_ = *pressed;
+        if (!view_.firstEnd && *pressed == first) dragging_ = 1;
+        else if (!view_.firstEnd && *pressed == second) dragging_ = 2;
+        // The grid stays as it was pressed on until the button is let go.
+        if (!view_.grid) view_.grid = gridFor(figure_, rows_.rows(), view_.inEffect);
         return;
     }
     if (left && down_ && dragging_ && at && *at != (dragging_ == 1 ? first : second)) {

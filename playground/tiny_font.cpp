@@ -78,6 +78,7 @@ void Canvas::fill(int x, int y, int w, int h, std::uint8_t c) const {
 }
 
 int Canvas::text(int x, int y, std::string_view s, std::uint8_t c) const {
+    if (texts && !s.empty()) texts->push_back({x, y, int(s.size()) * cellWidth, cellHeight, std::string(s), c});
     for (char ch : s) {
         const std::uint8_t* rows = glyph(ch);
         for (int r = 0; r < glyphHeight; ++r)

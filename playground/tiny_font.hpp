@@ -4,7 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include "velmora/pc/screen_label.hpp"
 
 namespace velmora::playground {
 
@@ -15,9 +19,11 @@ inline constexpr int cellWidth = 4, cellHeight = 7;  // with the blank column an
 // column); a character the font lacks is drawn as '?'.
 const std::uint8_t* glyph(char c);
 
-// A picture of 320x200 bytes, one colour index a pixel (as mode 13h).
+// A picture of 320x200 bytes, one colour index a pixel (as mode 13h), and
+// what text it holds where (for a screen too coarse to show the font).
 struct Canvas {
     std::uint8_t* pixels;
+    std::vector<ScreenLabel>* texts = nullptr;
     static constexpr int width = 320, height = 200;
     void put(int x, int y, std::uint8_t c) const {
         if (x >= 0 && x < width && y >= 0 && y < height) pixels[y * width + x] = c;

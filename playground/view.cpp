@@ -156,6 +156,9 @@ std::string footerText(const ViewState& st) {
     if (st.isTyping) return "Type: " + st.typing + "_   Enter draws it, Esc leaves it";
     if (!st.message.empty()) return st.message;
     if (st.firstEnd) return "First end " + pointText(st.firstEnd->first, st.firstEnd->second) + ": click the other one";
+    if (st.paused && !st.finished && st.inEffect == 0)
+        return st.guessing ? "F6 writes the first pixel; then guess each step: E straight, S diagonal"
+                           : "F6 first pixel  F5 run  digits: routine  click/drag ends  Enter type  Esc end";
     if (st.guessing && st.paused && !st.finished) return "Guess the next step: E straight, S diagonal   G ends the guessing";
     if (st.paused && !st.finished) return "F6 step  Del back  F5 run  digits: routine  click/drag ends  Enter type  Esc end";
     return "Space again  digits: routine  click two ends  drag an end  Enter type  G guess  Esc end";
@@ -194,8 +197,8 @@ GridView gridFor(const Figure& f, const std::vector<StepRow>& rows, std::size_t 
     return g;
 }
 
-void drawView(const ViewState& st, std::uint8_t* screen) {
-    const Canvas c{screen};
+void drawView(const ViewState& st, std::uint8_t* screen, std::vector<ScreenLabel>* texts) {
+    const Canvas c{screen, texts};
     std::memset(screen, Panel, 64000);
     const Figure& f = *st.figure;
     // The routines, the one drawing now marked.
@@ -246,6 +249,31 @@ void drawView(const ViewState& st, std::uint8_t* screen) {
                                           : std::to_string(st.inEffect) + " so far";
     c.text(1, footerTop, footerText(st), st.message.empty() ? Ink : Warning);
     c.text(panelLeft, footerTop - 7, state, Faint);
+}
+
+std::string pauseCaption(const ViewState& st) {
+    const Figure& f = *st.figure;
+    const char* name = f.routine->name;
+    char s[192];
+    if (st.finished) {
+        std::snprintf(s, sizeof s, "%.40s done: %zu pixels", name, st.inEffect);
+    } else if (st.inEffect == 0 && f.routine->shape == Shape::Circle) {
+        std::snprintf(s, sizeof s, "%.40s about (%d,%d) r %d: no pixel yet", name, f.xa, f.ya, f.r);
+    } else if (st.inEffect == 0) {
+        std::snprintf(s, sizeof s, "%.40s (%d,%d) to (%d,%d): no pixel yet", name, f.xa, f.ya, f.xb, f.yb);
+    } else {
+        // Each part well inside what is left of the buffer.
+        const StepRow& r = (*st.rows)[st.inEffect - 1];
+        const char* decision = f.routine->decision[0] ? f.routine->decision : "p";
+        int n = std::snprintf(s, sizeof s, "%.40s pixel %zu (%d,%d)", name, st.inEffect, r.x, r.y);
+        if (r.wrapped()) n += std::snprintf(s + n, sizeof s - std::size_t(n), " at offset %d", r.offset);
+        n += std::snprintf(s + n, sizeof s - std::size_t(n), " colour %d", r.index);
+        char sep = ':';
+        if (r.pIn) n += std::snprintf(s + n, sizeof s - std::size_t(n), "%c %.8s_in %d", sep, decision, *r.pIn), sep = ' ';
+        if (!r.step.empty()) n += std::snprintf(s + n, sizeof s - std::size_t(n), "%c %.8s", sep, r.step.c_str()), sep = ' ';
+        if (r.p) std::snprintf(s + n, sizeof s - std::size_t(n), "%c %.8s %d", sep, decision, *r.p);
+    }
+    return s;
 }
 
 }  // namespace velmora::playground

@@ -64,7 +64,12 @@ struct ViewState {
     std::optional<GridView> grid;  // held still while an end is dragged
 };
 
-// The whole screen, 320x200 bytes.
-void drawView(const ViewState& state, std::uint8_t* screen);
+// The whole screen, 320x200 bytes; with `texts`, the texts on it too.
+void drawView(const ViewState& state, std::uint8_t* screen, std::vector<ScreenLabel>* texts = nullptr);
+
+// What the pause stands at, for the status line: the routine, and the pixel
+// now last with the values that chose it ("_gLineBres pixel 2 (21,11)
+// colour 15: p_in 6 SE p 2"), or that none is written yet.
+std::string pauseCaption(const ViewState& state);
 
 }  // namespace velmora::playground

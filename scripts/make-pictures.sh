@@ -49,7 +49,7 @@ echo "$out/title.png"
 playground=$build/playground/playground
 if [ -x "$playground" ]; then
   rm -rf "$work/snap"; mkdir "$work/snap"
-  printf 'keys <f6><f6><f6><f6><f6><f6><f6><f6><f6><f6>\nwait 100\n' > "$work/script"
+  printf 'keys <f6><f6><f6><f6><f6><f6><f6><f6><f6><f6><f6>\nwait 100\n' > "$work/script"
   VELMORA_DISPLAY=headless VELMORA_INPUT="$work/script" VELMORA_SNAPSHOTS="$work/snap" "$playground" line 20 10 30 18 \
     >/dev/null
   last=$(ls "$work"/snap/*.png | tail -1)

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "velmora/front/front_ends.hpp"
 #include "velmora/present/teaching_aids.hpp"
 
 #ifndef VELMORA_VERSION
@@ -119,5 +120,7 @@ void handleCommandLine(int argc, char** argv, const ProgramInfo& program) {
         std::fprintf(stderr, "%s: unknown option '%s' (try --help)\n", oneLine(self).c_str(), oneLine(arg).c_str());
     std::exit(2);
 }
+
+const char* addressSetting(const char* name) { return pageSetting(name); }
 
 }  // namespace velmora

@@ -85,6 +85,7 @@ void Machine::setMode(VideoMode mode) {
     screenRewritten();
     historyStart_ = HistoryStart::ModeSet;
     mode_ = mode;
+    labels_.clear();
     mouse_.forgetPresses();
     switch (mode) {
     case VideoMode::Mode13h:
@@ -216,7 +217,7 @@ void Machine::interrupt(std::uint8_t number, std::uint16_t& ax, std::uint16_t& b
 void Machine::updateMeterLimit() {
     // A routine's first write can only be told by looking at every write,
     // with the routines showing their variables for the pause's panel.
-    const bool watched = !writeWatchers_.empty() || (pauseForRoutine_ && !paused_);
+    const bool watched = !writeWatchers_.empty() || ((pauseForRoutine_ || pauseBeforeWrite_) && !paused_);
     pixelMeter.watching = paused_ || watched;
     if (writeLog_ || paused_ || tracing_ || watched) pixelMeter.limit = 1;
     else if (options_.speed == unlimitedSpeed) pixelMeter.limit = 0xFFFFFFFFu;
@@ -259,6 +260,11 @@ RetraceClock::Nanos Machine::pixelTime() const {
 void Machine::pixelsDone(std::uint16_t lastOffset, std::uint8_t value) {
     // A pause point at this write stops the machine before it is made.
     if (!pausePoints_.empty() && !paused_ && pausePointReached(pixelTime(), true)) holdWhilePaused();
+    if (pauseBeforeWrite_ && !paused_) {
+        pauseBeforeWrite_ = false;
+        pause();
+        holdWhilePaused();
+    }
     // A step that ended with a colour register holds before the next pixel.
     if (paused_ && stepBudget_ == 0 && stepEndedAtRegister_) holdWhilePaused();
     stepEndedAtRegister_ = false;

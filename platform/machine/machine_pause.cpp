@@ -26,6 +26,11 @@ void Machine::pauseAt(std::vector<PausePoint> points) {
     if (!pausePoints_.empty() && !paused_) pausePointReached(clock_.now(), false);
 }
 
+void Machine::pauseBeforeNextWrite(bool on) {
+    pauseBeforeWrite_ = on;
+    updateMeterLimit();
+}
+
 void Machine::notePausePoints() {
     pauseForRoutine_ = false;
     pauseWrite_ = 0;

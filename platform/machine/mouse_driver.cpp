@@ -39,7 +39,10 @@ void MouseDriver::setVerticalRange(int lo, int hi) {
 
 void MouseDriver::setButton(int bit, bool down) {
     const int mask = 1 << bit;
-    if (down && !(buttons_ & mask)) pressed_ |= mask;  // a press, not a repeat of "held"
+    if (down && !(buttons_ & mask)) {  // a press, not a repeat of "held"
+        pressed_ |= mask;
+        pressX_[bit & 1] = x_, pressY_[bit & 1] = y_;
+    }
     if (down) buttons_ |= mask;
     else buttons_ &= ~mask;
 }

@@ -279,7 +279,10 @@ std::string TeachingAids::pausedLine(const Machine& m, int width) const {
     // The write now last in effect, after every step forward or back: the
     // pixel the student just watched go down, or the colour register set.
     const WriteState w = m.lastState();
-    if (m.mode() == VideoMode::Mode13h && w.kind == WriteState::Pixel) {
+    if (!m.pauseCaption().empty()) {
+        // The program's own words: its screen may not be the routine's pixels.
+        pixel = "  " + m.pauseCaption();
+    } else if (m.mode() == VideoMode::Mode13h && w.kind == WriteState::Pixel) {
         const int offset = w.offset;
         const PixelInfo p = m.inspect(offset % 320, offset / 320);
         char s[112];

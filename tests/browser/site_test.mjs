@@ -140,6 +140,62 @@ describe('input from the page', () => {
     await page.close();
   });
 
+  // An end of the first line, (30,18), dragged by touch on a phone and by
+  // the mouse out beyond the screen, is let go at (27,16): the line from
+  // (20,10) to there, as the command line draws it.
+  for (const how of ['touch', 'mouse']) {
+    test(`dragging an end in the playground by ${how} draws the line the command line draws`, async () => {
+      const dir = path.join(work, `dragged-${how}`);
+      const native = runNative(nativeBuild, 'playground', 'wait 100\nkeys <f5>\nwait 100\n', dir, root,
+                               ['line', '20', '10', '27', '16']);
+      const page = await browser.newPage();
+      if (how === 'touch') await page.setViewport({ width: 800, height: 700, hasTouch: true, isMobile: true });
+      await page.goto(`${origin}/playground.html`);
+      await page.waitForFunction(() => window.velmoraStats.status.startsWith('PAUSED'));
+      await page.focus('#screen');
+      // The page point of cell (x, y) of the first line's grid (14 pixels a
+      // cell from (19, 8)); the screen is looked for each time, as it moves
+      // once the page says it has focus.
+      const box = async () => (await page.$('#screen')).boundingBox();
+      const at = async (x, y) => {
+        const b = await box();
+        return [b.x + (b.width * ((x - 19) * 14 + 7.5)) / 320, b.y + (b.height * (8 + (y - 8) * 14 + 7.5)) / 200];
+      };
+      const pause = () => new Promise((r) => setTimeout(r, 150));
+      // The finger is on its way at once, before the program has looked.
+      if (how === 'touch') {
+        const touch = await page.touchscreen.touchStart(...(await at(30, 18)));
+        for (const [x, y] of [[29, 18], [27, 17], [25, 16], [27, 16]]) await touch.move(...(await at(x, y))), await pause();
+        await touch.end();
+      } else {
+        await page.mouse.move(...(await at(30, 18)));
+        await page.mouse.down();
+        for (const [x, y] of [[29, 18], [25, 16], [27, 16]]) await page.mouse.move(...(await at(x, y))), await pause();
+        // Out beyond the screen's bottom edge in one move, and let go there.
+        const b = await box();
+        await page.mouse.move(b.x + b.width / 2, b.y + b.height + 40);
+        await pause();
+        await page.mouse.up();
+      }
+      await new Promise((r) => setTimeout(r, 300));
+      // The moved line opens paused at its first write; Resume (F5) runs it to its end.
+      await page.waitForFunction(() => window.velmoraStats.status.startsWith('PAUSED'));
+      await page.keyboard.press('F5');
+      // The arrow stands where the drag left it on the page, in the middle natively.
+      const mask = [...playgroundArrow];
+      if (how === 'touch') mask.push(...arrowAt((27 - 19) * 14 + 7, 8 + (16 - 8) * 14 + 7));
+      else mask.push([150, 190, 20, 10]);
+      let result;
+      for (let tries = 0; tries < 50; ++tries) {
+        result = await compareCanvas(page, `/native/dragged-${how}/${path.basename(native.last)}`, mask);
+        if (result.differing === 0) break;
+        await new Promise((r) => setTimeout(r, 200));
+      }
+      assert.deepEqual(result, { differing: 0, first: null });
+      await page.close();
+    });
+  }
+
   test('on a phone the keypad types: its key ends the lesson browser', async () => {
     const page = await browser.newPage();
     await page.setViewport({ width: 400, height: 800, hasTouch: true, isMobile: true });

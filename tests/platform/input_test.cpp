@@ -109,5 +109,17 @@ TEST(Mouse, APressIsKeptUntilTheButtonsAreRead) {
     }
 }
 
+TEST(Mouse, APressKeepsWhereItWasMadeWhileTheDragMovesOn) {
+    Machine& m = testing::freshMachine("wait 1\nmove 100 50\ndown\nmove 140 60\nmove 150 70\nwait 40\nup\n");
+    m.setMode(VideoMode::Vga640x480);
+    initMouse();
+    waitms(20);
+    std::int16_t b = 0, x = 0, y = 0;
+    getMousePos(b, x, y);
+    EXPECT_EQ(b & 1, 1);
+    EXPECT_EQ(std::pair(int(x), int(y)), std::pair(150, 70));
+    EXPECT_EQ(std::pair(m.mouse().pressX(0), m.mouse().pressY(0)), std::pair(100, 50));
+}
+
 }  // namespace
 }  // namespace velmora

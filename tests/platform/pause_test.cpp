@@ -161,6 +161,34 @@ TEST(PauseAt, ThePixelHeldBeforeIsNotYetOnTheScreenAndAStepPutsItThere) {
     EXPECT_FALSE(m.paused());
 }
 
+TEST(PauseAt, BeforeTheNextWriteNothingIsWrittenOrToTakeBackAndAStepWritesIt) {
+    Machine& m = testing::freshMachine();
+    setMCGA();
+    memPutPixel(0, 0, 3);  // a write before: not the pause's to take back
+    m.pauseBeforeNextWrite();
+    int holds = 0;
+    m.onHold = [&](Machine& held) {
+        if (++holds == 1) {
+            EXPECT_EQ(held.displayMemory()[10 + 320 * 10], 0);
+            EXPECT_FALSE(held.stepBack());
+            EXPECT_EQ(held.displayMemory()[0], 3);
+            held.stepPixels(1);
+        } else {
+            EXPECT_EQ(held.displayMemory()[10 + 320 * 10], 6);
+            held.resume();
+        }
+    };
+    _gLineBres(10, 10, 20, 10, 6);
+    EXPECT_EQ(holds, 2);
+    // Taken back before any write, it stops nothing.
+    m.pauseBeforeNextWrite();
+    m.pauseBeforeNextWrite(false);
+    _gLineBres(10, 12, 20, 12, 6);
+    m.onHold = nullptr;
+    EXPECT_EQ(holds, 2);
+    EXPECT_FALSE(m.paused());
+}
+
 TEST(PauseAt, BadValuesAreRefusedNamingTheItem) {
     for (const char* bad : {"", "write", "write 0", "write x", "12.5", "1.2.3s", "my line", "3abc", "a,,b",
                             "_gLineBres;rm"}) {

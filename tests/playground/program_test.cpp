@@ -48,14 +48,16 @@ struct PlaygroundRun {
     std::string table;
 };
 
-PlaygroundRun runPlayground(const std::string& name, const std::string& arguments, const std::string& script) {
+PlaygroundRun runPlayground(const std::string& name, const std::string& arguments, const std::string& script,
+                            std::vector<std::string> env = {}) {
     const std::string table = std::filesystem::temp_directory_path() / ("velmora-playground-" + name + ".csv");
     std::filesystem::remove(table);
     // runHeadless quotes the program; each argument joins it in quotes of its own.
     std::string program = PLAYGROUND_PROGRAM;
     std::istringstream words(arguments);
     for (std::string w; words >> w;) program += "' '" + w;
-    return {testing::runHeadless(program, script, "playground-" + name, "", {"VELMORA_TRACE=" + table}), table};
+    env.push_back("VELMORA_TRACE=" + table);
+    return {testing::runHeadless(program, script, "playground-" + name, "", env), table};
 }
 
 std::vector<std::string> pixels(const Table& rows, std::size_t from = 0) {
@@ -65,9 +67,10 @@ std::vector<std::string> pixels(const Table& rows, std::size_t from = 0) {
 }
 
 TEST(PlaygroundProgram, TheTextbooksLineStepByStep) {
-    // Paused at the first write: each F6 puts down one more pixel.
+    // Paused before the first write: Del has nothing to take back, and each
+    // F6 puts down one more pixel, the first one too.
     const PlaygroundRun r = runPlayground("textbook", "line 20 10 30 18",
-                                "wait 100\nkeys <f6><f6><f6><f6><f6><f6><f6><f6><f6><f6>\nwait 100\n");
+                                "wait 100\nkeys <del><f6><f6><f6><f6><f6><f6><f6><f6><f6><f6><f6>\nwait 100\n");
     EXPECT_EQ(r.run.status, 0);
     const Table rows = readTable(r.table, "_gLineBres");
     const std::vector<std::string> textbook = {"20,10", "21,11", "22,12", "23,12", "24,13", "25,14",
@@ -83,6 +86,28 @@ TEST(PlaygroundProgram, TheTextbooksLineStepByStep) {
     }
     // Nothing but the routine writes: the view beside it is no write of the machine's.
     EXPECT_EQ(readTable(r.table, "").size(), 0u);
+}
+
+TEST(PlaygroundProgram, TheFigureOpensBeforeItsFirstPixelSoF6WritesItAndDelHasNothingToTakeBack) {
+    // A screenshot (F4) at the start, after Del, and after F6: what the grid
+    // shows in the cells of the line's first two pixels.
+    const PlaygroundRun r = runPlayground("first-write", "", "wait 100\nkeys <f4><del><f4><f6><f4>\nwait 100\n",
+                                          {"VELMORA_SHOT_SIZE=native"});
+    const Figure first = firstFigure();
+    const GridView g = gridFor(first, {}, 0);
+    auto cell = [&](const IndexedImage& shot, int x, int y) {
+        return shot.pixels[std::size_t(GridView::top + (y - g.y0) * g.zoom + g.zoom / 2) * 320 +
+                           std::size_t(GridView::left + (x - g.x0) * g.zoom + g.zoom / 2)];
+    };
+    const std::pair<int, int> want[] = {{0, 0}, {0, 0}, {15, 0}};
+    for (int n = 1; n <= 3; ++n) {
+        IndexedImage shot;
+        char name[32];
+        std::snprintf(name, sizeof name, "/velmora-%04d.png", n);
+        ASSERT_TRUE(readPng(r.run.folder->string() + name, shot)) << name;
+        ASSERT_EQ(shot.width, 320);
+        EXPECT_EQ(std::pair(int(cell(shot, 20, 10)), int(cell(shot, 21, 11))), want[n - 1]) << "shot " << n;
+    }
 }
 
 TEST(PlaygroundProgram, ABadArgumentIsOneLineAndStatusTwo) {
@@ -113,9 +138,9 @@ std::string at(const Figure& figure, int x, int y) {
 TEST(PlaygroundProgram, TwoClicksDrawWhatTheCommandLineDraws) {
     const Figure first = firstFigure();
     const std::string clicks = "wait 100\n" + at(first, 22, 12) + "down\nwait 20\nup\nwait 20\n" + at(first, 27, 19) +
-                               "down\nwait 20\nup\nwait 100\n";
+                               "down\nwait 20\nup\nwait 100\nkeys <f5>\nwait 100\n";
     const PlaygroundRun clicked = runPlayground("clicked", "", clicks);
-    const PlaygroundRun typed = runPlayground("typed", "line 22 12 27 19", "wait 100\n");
+    const PlaygroundRun typed = runPlayground("typed", "line 22 12 27 19", "wait 100\nkeys <f5>\nwait 100\n");
     EXPECT_EQ(clicked.run.status, 0);
     const Table a = readTable(clicked.table, "_gLineBres"), b = readTable(typed.table, "_gLineBres");
     ASSERT_EQ(a.size(), 11u + b.size());  // the first figure's, then the clicked one's
@@ -127,9 +152,9 @@ TEST(PlaygroundProgram, TwoClicksDrawWhatTheCommandLineDraws) {
 TEST(PlaygroundProgram, DraggingAnEndRedrawsTheLine) {
     const Figure first = firstFigure();
     const std::string drag = "wait 100\n" + at(first, 30, 18) + "down\nwait 20\n" + at(first, 25, 16) +
-                             "wait 20\n" + at(first, 27, 16) + "wait 20\nup\nwait 100\n";
+                             "wait 20\n" + at(first, 27, 16) + "wait 20\nup\nwait 100\nkeys <f5>\nwait 100\n";
     const PlaygroundRun dragged = runPlayground("dragged", "", drag);
-    const PlaygroundRun typed = runPlayground("dragged-typed", "line 20 10 27 16", "wait 100\n");
+    const PlaygroundRun typed = runPlayground("dragged-typed", "line 20 10 27 16", "wait 100\nkeys <f5>\nwait 100\n");
     const Table a = readTable(dragged.table, "_gLineBres"), b = readTable(typed.table, "_gLineBres");
     ASSERT_GE(a.size(), b.size());
     EXPECT_EQ(pixels(a, a.size() - b.size()), pixels(b));
@@ -142,7 +167,7 @@ TEST(PlaygroundProgram, EnterTypesAFigureAndDigitsPickTheRoutine) {
     std::string erase;
     for (int i = 0; i < 19; ++i) erase += "\\b";
     const PlaygroundRun r = runPlayground("typed-circle", "",
-                                          "wait 100\nkeys \\n" + erase + "circle 40 30 10\\n\nwait 100\nkeys 1\nwait 100\n");
+                                          "wait 100\nkeys \\n" + erase + "circle 40 30 10\\n\nwait 100\nkeys 1\nwait 100\nkeys <f5>\nwait 100\n");
     EXPECT_EQ(r.run.status, 0);
     EXPECT_EQ(readTable(r.table, "_gMidPtCircle").size(), 64u);
     // The line from the centre to the point the circle was drawn through.

@@ -149,6 +149,28 @@ TEST(TerminalPicture, PixelsAreHalfBlocksThroughTheColourRegisters) {
     EXPECT_EQ(small.at(0, 1), halfBlocks(mixed, white));
 }
 
+// Small print a program laid over its graphics is the terminal's own
+// characters where it stands, the dots behind it blanked to its background;
+// a word that would run into the one before it on its line follows it.
+TEST(TerminalPicture, WordsOverTheGraphicsAreCharactersOnTheirBackground) {
+    Machine& m = freshMachine();
+    m.setMode(VideoMode::Mode13h);
+    std::fill_n(m.displayMemory().begin(), 64000, 1);
+    m.displayMemory()[45 + 320 * 56] = 4;  // the program's own letters, as dots
+    m.setScreenLabels({{40, 50, 20, 7, "p = 6", 15}, {44, 50, 4, 7, "E", 14}});
+    // 80x30: a column is 4 pixels, a row 200/30 of them.
+    const Drawn d = draw(m, 80, 30);
+    std::string row;
+    for (int c = 10; c < 17; ++c) row += char(d.at(c, 7).ch);
+    EXPECT_EQ(row, "p = 6E ");
+    EXPECT_EQ(d.at(10, 7), (TermCell{U'p', white, blue}));
+    EXPECT_EQ(d.at(15, 7), (TermCell{U'E', 0xFFFF55, blue}));
+    EXPECT_EQ(d.at(11, 8), solidCell(blue)) << "a letter's dots below the row of its word";
+    // A mode switch takes them away.
+    m.setMode(VideoMode::Mode13h);
+    EXPECT_TRUE(m.screenLabels().empty());
+}
+
 // With the colour registers as the terminal's palette entries, each dot
 // names its pixel's index: through the registers (as the terminal shows
 // them) the same colours as the 24-bit picture where a dot is one pixel;

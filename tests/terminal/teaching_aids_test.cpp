@@ -113,6 +113,12 @@ TEST(TeachingAids, SteppingALineShowsEachPixelInTurnOnTheStatusLine) {
     const std::string narrow = aids.statusLine(m, Clock::now(), 64);
     EXPECT_NE(narrow.find("(5,0) offset 5"), std::string::npos) << narrow;
     EXPECT_NE(narrow.find("F5 F6 F7"), std::string::npos) << narrow;
+    // The program's own words in place of the pixel, whose place on its screen may show something else.
+    m.setPauseCaption("_gLineBres pixel 2 (1,0)");
+    const std::string captioned = aids.statusLine(m, Clock::now(), 100);
+    EXPECT_EQ(captioned.rfind(" PAUSED  _gLineBres pixel 2 (1,0)   F5 resume", 0), 0u) << captioned;
+    EXPECT_EQ(captioned.find("offset"), std::string::npos) << captioned;
+    m.setPauseCaption("");
     m.resume();
 }
 

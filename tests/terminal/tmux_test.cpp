@@ -296,6 +296,26 @@ INSTANTIATE_TEST_SUITE_P(LessonReader, CtrlCWhileStuck,
 // A tap: the press and the release arrive in one write, so the program's
 // next look at the buttons comes after both. It still sees the click, on
 // "Bye Bye...".
+#ifdef PLAYGROUND_PROGRAM
+// The playground's small print would be a smudge of half-blocks: its board,
+// its table and its keys are the terminal's own characters, and the table
+// follows F6 row by row.
+TEST(TerminalInTmux, ThePlaygroundsBoardAndTableAreWordsOfTheTerminal) {
+    if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+    TmuxPane pane("playground", PLAYGROUND_PROGRAM);
+    ASSERT_TRUE(pane.waitFor([&] { return pane.showing("dx = 10  dy = 8  x-major"); }, 60)) << pane.screen();
+    EXPECT_TRUE(pane.showing("2dy = 16  2(dy-dx) = -4")) << pane.screen();
+    EXPECT_TRUE(pane.showing("p0 = 2dy - dx = 6")) << pane.screen();
+    EXPECT_TRUE(pane.showing("0 so far")) << pane.screen();
+    pane.tmux("send-keys -t t F6 F6");
+    EXPECT_TRUE(pane.waitFor([&] { return pane.showing("2 (21,11)") && pane.showing("2 so far"); }, 20))
+        << pane.screen();
+    EXPECT_TRUE(pane.showing("1 (20,10)")) << pane.screen();
+    pane.tmux("send-keys -t t Escape");
+    pane.expectGivenBack(0);
+}
+#endif
+
 TEST(TerminalInTmux, ATapWithPressAndReleaseInOneReadIsAClick) {
     if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
     TmuxPane pane("tap", LESSONS_PROGRAM, LESSONS_TEXT);

@@ -14,6 +14,11 @@
 #include <tuple>
 
 #include "magnifier.hpp"
+#ifdef VELMORA_PLAYGROUND
+#include "playground/figure.hpp"
+#include "playground/view.hpp"
+#include "tests/support/run_program.hpp"
+#endif
 #include "tests/support/scratch_folder.hpp"
 #include "tests/support/wait_until.hpp"
 #include "velmora/front/front_ends.hpp"
@@ -402,6 +407,81 @@ TEST_F(WindowTest, SigtermEndsTheExamplesAtOnceWithoutACrashReport) {
     for (const char* report : {"Sanitizer", "runtime error", "X Error", "terminate called"})
         EXPECT_EQ(x->output().find(report), std::string::npos) << x->output();
 }
+
+#ifdef VELMORA_PLAYGROUND
+// The playground in a window: a click on two points draws the line between
+// them, and dragging one of its ends draws the line to where it is let go,
+// each opening paused before its first pixel; run to their end, the window
+// shows what the command line draws for those ends, pixel for pixel (but
+// for the mouse arrow, in the middle natively and where the drag ended here).
+TEST_F(WindowTest, ThePlaygroundsClickedAndDraggedLinesAreTheCommandLines) {
+    using playground::GridView;
+    x->start(VELMORA_PLAYGROUND, dir, {"VELMORA_DISPLAY=window"});
+    ASSERT_NE(x->window(), 0u) << x->output();
+    ASSERT_TRUE(titleShows("PAUSED  _gLineBres (20,10) to (30,18): no pixel yet")) << x->title();
+    const Screenshot first = x->screenshot();
+    const Picture pic{window::letterbox(first.width, first.height), 320, 200};
+    // The window point of the middle of cell (px, py) of the grid drawn for a line.
+    auto cell = [&](const playground::Figure& f, int px, int py) {
+        const GridView g = playground::gridFor(f, {}, 0);
+        return std::pair{pic.sx(GridView::left + (px - g.x0) * g.zoom + g.zoom / 2),
+                         pic.sy(GridView::top + (py - g.y0) * g.zoom + g.zoom / 2)};
+    };
+    auto line = [](int xa, int ya, int xb, int yb) {
+        playground::Figure f = playground::firstFigure();
+        f.xa = std::int16_t(xa), f.ya = std::int16_t(ya), f.xb = std::int16_t(xb), f.yb = std::int16_t(yb);
+        return f;
+    };
+    const playground::Figure shown = playground::firstFigure();
+    for (auto [px, py] : {std::pair{22, 12}, {27, 19}}) {
+        const auto [wx, wy] = cell(shown, px, py);
+        moveMouse(wx, wy);
+        run("xdotool mousedown 1");
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        run("xdotool mouseup 1");
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    ASSERT_TRUE(titleShows("PAUSED  _gLineBres (22,12) to (27,19): no pixel yet")) << x->title();
+    // The end (27,19) of the clicked line, held and moved through two cells to (25,17).
+    const playground::Figure clicked = line(22, 12, 27, 19);
+    auto [wx, wy] = cell(clicked, 27, 19);
+    moveMouse(wx, wy);
+    run("xdotool mousedown 1");
+    for (auto [px, py] : {std::pair{26, 18}, {25, 18}, {25, 17}}) {
+        std::tie(wx, wy) = cell(clicked, px, py);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        moveMouse(wx, wy);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    run("xdotool mouseup 1");
+    ASSERT_TRUE(titleShows("PAUSED  _gLineBres (22,12) to (25,17): no pixel yet")) << x->title();
+    x->keys("F5");
+
+    const testing::ProgramRun typed = testing::runHeadless(std::string(VELMORA_PLAYGROUND) + "' 'line' '22' '12' '25' '17",
+                                                           "wait 100\nkeys <f5>\nwait 100\n", "playground-typed");
+    ASSERT_EQ(typed.status, 0) << typed.errors;
+    const IndexedImage want = typed.image(typed.count());
+    // The arrow's pixels: where the mouse driver has it in each.
+    const int ax = (wx - pic.rect.x) * 320 / pic.rect.w, ay = (wy - pic.rect.y) * 200 / pic.rect.h;
+    auto arrow = [&](int px, int py) {
+        return (px >= 160 && px < 172 && py >= 100 && py < 117) || (px >= ax - 1 && px < ax + 13 && py >= ay - 1 && py < ay + 18);
+    };
+    int wrong = 0;
+    Screenshot s = waitForScreen(20, [&](const Screenshot& s) {
+        wrong = 0;
+        for (int py = 0; py < 200; ++py)
+            for (int px = 0; px < 320; ++px) {
+                if (arrow(px, py)) continue;
+                const auto c = want.palette[want.pixels[std::size_t(px + 320 * py)]];
+                wrong += s.at(pic.sx(px), pic.sy(py)) != (std::uint32_t(c[0]) << 16 | c[1] << 8 | c[2]);
+            }
+        return wrong == 0;
+    });
+    EXPECT_EQ(wrong, 0) << "pixels differ from the command line's picture";
+    x->keys("Escape");
+    EXPECT_EQ(x->waitForExit(15), 0) << x->output();
+}
+#endif
 
 #ifndef VELMORA_LESSONS
 #define VELMORA_LESSONS ""

@@ -1,6 +1,7 @@
 #include "picture.hpp"
 
 #include <algorithm>
+#include <climits>
 
 #include "velmora/fonts/cp437.hpp"
 
@@ -60,7 +61,10 @@ void Picture::draw(const Machine& m, const Layout& l, std::vector<TermCell>& cel
     cursor = {};
     switch (l.kind) {
     case Layout::Text: drawText(m, l, cells, cursor); break;
-    case Layout::Pixels: drawPixels(m, l, cells, paletteEntries && m.mode() == VideoMode::Mode13h); break;
+    case Layout::Pixels:
+        drawPixels(m, l, cells, paletteEntries && m.mode() == VideoMode::Mode13h);
+        drawLabels(m, l, cells, paletteEntries && m.mode() == VideoMode::Mode13h);
+        break;
     case Layout::TooSmall: {
         const std::string text = tooSmallMessage;
         const int n = std::min(int(text.size()), l.cols);
@@ -153,6 +157,51 @@ void Picture::drawPixels(const Machine& m, const Layout& l, std::vector<TermCell
         else std::fill(lower, lower + l.width, black);
         TermCell* out = &cells[std::size_t(row) * l.cols + l.left];
         for (int x = 0; x < l.width; ++x) out[x] = halfBlocks(upper[x], lower[x]);
+    }
+}
+
+// Small print in dots is a smudge: where the program has put words, its
+// pixels give way to the words themselves, a character a cell from the
+// cell of their first pixel, on the colour of their top left pixel.
+void Picture::drawLabels(const Machine& m, const Layout& l, std::vector<TermCell>& cells, bool paletteEntries) {
+    const auto& labels = m.screenLabels();
+    if (labels.empty() || m.mode() != VideoMode::Mode13h) return;
+    const std::uint8_t* memory = m.displayMemory().data();
+    const auto colourOf = [&](std::uint8_t index) {
+        return paletteEntries ? indexed(index) : rgb888(m.registers()[index]);
+    };
+    const auto colAt = [&](int x) { return l.left + clamp(x, 0, l.modeW) * l.width / l.modeW; };
+    const auto rowAt = [&](int y) { return (l.top + clamp(y, 0, l.modeH) * l.height / l.modeH) / 2; };
+    const auto background = [&](const ScreenLabel& label) {
+        const int x = clamp(label.x, 0, l.modeW - 1), y = clamp(label.y, 0, l.modeH - 1);
+        return colourOf(memory[std::size_t(y) * 320 + x]);
+    };
+    // First the dots behind all of them, so that no word is half covered by another's.
+    for (const ScreenLabel& label : labels) {
+        const TermCell blank = solidCell(background(label));
+        const int c0 = colAt(label.x), c1 = std::max(c0, colAt(label.x + label.w - 1)) + 1;
+        const int r0 = rowAt(label.y), r1 = std::max(r0, rowAt(label.y + label.h - 1)) + 1;
+        for (int r = r0; r < r1 && r < l.rows; ++r)
+            for (int c = c0; c < c1 && c < l.cols; ++c) cells[std::size_t(r) * l.cols + c] = blank;
+    }
+    // A character is wider than the program's letters may be: words on one
+    // line of the program's each begin where the one before them ended, at
+    // the soonest. A line that falls on the row of another covers it.
+    int lineY = INT_MIN, lineRow = -1, lineEnd = 0;
+    for (const ScreenLabel& label : labels) {
+        const std::uint32_t bg = background(label), fg = colourOf(label.colour);
+        const int row = rowAt(label.y + label.h / 2);
+        if (row >= l.rows) continue;
+        int col = colAt(label.x);
+        if (label.y == lineY && row == lineRow) col = std::max(col, lineEnd);
+        lineY = label.y, lineRow = row;
+        for (unsigned char ch : label.text) {
+            if (col >= l.cols) break;
+            // ASCII only: what the program's own font draws.
+            const char32_t c = ch >= 32 && ch < 127 ? char32_t(ch) : U'?';
+            cells[std::size_t(row) * l.cols + col++] = c == U' ' ? solidCell(bg) : TermCell{c, fg, bg};
+        }
+        lineEnd = col;
     }
 }
 

@@ -39,10 +39,13 @@ public:
     // mode's dots name the terminal's palette entries (its colour registers
     // set there): each dot then shows one pixel of those it covers, as
     // indices cannot be averaged, and the mouse pointer's dots stay 24-bit.
+    // The words a program lays over its graphics (Machine::screenLabels) are
+    // the terminal's own characters where they stand, on their background.
     void draw(const Machine& m, const Layout& layout, std::vector<TermCell>& cells, CursorPlace& cursor,
               bool paletteEntries = false);
 
 private:
+    void drawLabels(const Machine& m, const Layout& layout, std::vector<TermCell>& cells, bool paletteEntries);
     void drawText(const Machine& m, const Layout& layout, std::vector<TermCell>& cells, CursorPlace& cursor);
     void drawPixels(const Machine& m, const Layout& layout, std::vector<TermCell>& cells, bool paletteEntries);
     void spans(const Layout& layout);

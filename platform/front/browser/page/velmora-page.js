@@ -265,11 +265,14 @@
   canvas.addEventListener('pointermove', (e) => pointer(e, buttonBits(e)));
   canvas.addEventListener('pointerdown', (e) => {
     canvas.focus();
+    // A drag that leaves the screen goes on reaching it, its release too.
+    canvas.setPointerCapture(e.pointerId);
     if (e.pointerType === 'touch') pointer(e, 0);  // first the pointer goes there
     pointer(e, buttonBits(e) || 1);
     e.preventDefault();
   });
   canvas.addEventListener('pointerup', (e) => pointer(e, buttonBits(e)));
+  canvas.addEventListener('pointercancel', (e) => pointer(e, 0));  // the browser took the touch
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
 
   // The playground's guess mode on a phone: G turns it on, E and S guess.
@@ -486,6 +489,9 @@
     if (inGraphics) {
       if (program === 'lessons' && canvas.height === 480)
         words = 'The lessons menu: the topics are listed below the screen.';
+      else if (program === 'playground')
+        words = "Picture: the playground's grid of pixels, the board and the table of steps; " +
+          'the status names the pixel now last.';
       else if (!seenText) words = 'Picture: title.';
       else words = `Picture: ${menu[choice] || lastIntro || 'graphics'}, step ${step}.`;
     }

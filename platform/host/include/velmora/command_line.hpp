@@ -24,4 +24,9 @@ void handleCommandLine(int argc, char** argv, const ProgramInfo& program);
 std::string helpText(const ProgramInfo& program, std::string_view invokedAs = {});
 std::string versionText(const ProgramInfo& program);
 
+// A program's own word from the page's address (?line=20,10,30,18 is
+// VELMORA_LINE), read as the page's settings are; nullptr off the page, or
+// when the address has none.
+const char* addressSetting(const char* name);
+
 }  // namespace velmora

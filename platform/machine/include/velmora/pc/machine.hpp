@@ -23,6 +23,7 @@
 #include "velmora/pc/pause_points.hpp"
 #include "velmora/pc/retrace_clock.hpp"
 #include "velmora/pc/routine_state.hpp"
+#include "velmora/pc/screen_label.hpp"
 #include "velmora/pc/text_screen.hpp"
 #include "velmora/pc/write_history.hpp"
 
@@ -164,6 +165,10 @@ public:
 
     VideoMode mode() const { return mode_; }
     void setMode(VideoMode mode);  // clears that mode's memory, loads its default colours
+    // Words the program lays over its graphics screen (screen_label.hpp);
+    // a mode switch clears them.
+    void setScreenLabels(std::vector<ScreenLabel> labels) { labels_ = std::move(labels); }
+    const std::vector<ScreenLabel>& screenLabels() const { return labels_; }
     int width() const;
     int height() const;
 
@@ -215,6 +220,14 @@ public:
     // Pause by itself at these points (VELMORA_PAUSE_AT), each once: just
     // before the write (the routine's first, or write N) or at the moment.
     void pauseAt(std::vector<PausePoint> points);
+    // Pause by itself just before the program's next pixel write (a program
+    // that opens a figure at its first write); false takes that back.
+    void pauseBeforeNextWrite(bool on = true);
+    // What the program says the pause stands at (its routine and the step
+    // now last), said by the status line in place of the write's pixel;
+    // empty: the pixel as the machine holds it.
+    void setPauseCaption(std::string caption) { pauseCaption_ = std::move(caption); }
+    const std::string& pauseCaption() const { return pauseCaption_; }
     // A step is one write a student can name: a pixel write, or one whole
     // colour register (its index and three data writes).
     void stepPixels(int n = 1);  // let n steps through, then stop again
@@ -346,6 +359,9 @@ private:
     RetraceClock::Nanos scriptHeld_ = 0;
     bool applyQueuedStep();  // false when none was queued
     bool pauseForRoutine_ = false;          // one of them is a routine's first write
+    bool pauseBeforeWrite_ = false;         // pauseBeforeNextWrite
+    std::string pauseCaption_;
+    std::vector<ScreenLabel> labels_;
     std::uint64_t pauseWrite_ = 0;          // the nearest write among them, or 0
     std::int64_t pauseTime_ = INT64_MAX;    // the nearest moment among them
     void notePausePoints();

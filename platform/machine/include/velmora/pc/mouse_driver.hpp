@@ -29,6 +29,10 @@ public:
     void setHorizontalRange(int lo, int hi); // function 7
     void setVerticalRange(int lo, int hi);   // function 8
     void setButton(int bit, bool down);
+    // Where the pointer was at the last press of button `bit` (function 5's
+    // place): a drag begins there, however far it has gone by the next look.
+    int pressX(int bit) const { return pressX_[bit & 1]; }
+    int pressY(int bit) const { return pressY_[bit & 1]; }
 
 private:
     int clampX(int v) const { return v < xlo_ ? xlo_ : v > xhi_ ? xhi_ : v; }
@@ -37,6 +41,7 @@ private:
     int width_ = 640, height_ = 200;
     int x_ = 320, y_ = 100, buttons_ = 0, pressed_ = 0, shown_ = -1;
     int xlo_ = 0, xhi_ = 639, ylo_ = 0, yhi_ = 199;
+    int pressX_[2] = {}, pressY_[2] = {};
 };
 
 }  // namespace velmora
