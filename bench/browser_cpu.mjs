@@ -14,7 +14,8 @@
 // - CPU while the title plays (seconds 1-11) against the native window and
 //   its X server (Xvfb) over the same seconds (goal: ratio <= 1), and the
 //   frames the page showed a second;
-// - CPU while the page is hidden (behind another tab) during the title;
+// - CPU while the page is hidden (behind another tab) during the title,
+//   and while the caret's page is hidden so (the browser's own share);
 // - CPU on the playground's page, paused at a line's first write and then
 //   waiting with it drawn, against the same focused <input> (goal <= 1.5);
 // - the nine scripted demonstrations' time in the page against native.
@@ -72,13 +73,17 @@ function treeOf(pids) {  // the pids and all their descendants
   return all;
 }
 // Percent of one core over `seconds` for the trees under `pids`; processes
-// that come or go meanwhile count for the part they were there.
+// that come meanwhile count for the part they were there, those that go
+// not at all.
 async function cpuPercent(pids, seconds) {
   const before = new Map(treeOf(pids).map((p) => [p, cpuNs(p)]));
   const t0 = process.hrtime.bigint();
   await sleep(seconds * 1000);
   let used = 0;
-  for (const p of treeOf(pids)) used += cpuNs(p) - (before.get(p) || 0);
+  for (const p of treeOf(pids)) {
+    const now = cpuNs(p);
+    if (now) used += now - (before.get(p) || 0);  // 0: it ended as we looked
+  }
   return (100 * used) / Number(process.hrtime.bigint() - t0);
 }
 
@@ -217,6 +222,17 @@ for (const kind of browsers) {
       figure(kind, 'hidden-cpu', hidden.toFixed(2));
       await other.close();
       await page.close();
+      // The same with the caret's page hidden: what the browser itself does
+      // after a tab is opened in front.
+      const plain = await browser.newPage();
+      await plain.setContent(caret);
+      const front = await browser.newPage();
+      await front.bringToFront();
+      await plain.waitForFunction(() => document.hidden, { polling: 50, timeout: 5000 }).catch(() => {});
+      await sleep(300);
+      figure(kind, 'hidden-caret-cpu', (await cpuPercent(browserPids, 5)).toFixed(2));
+      await front.close();
+      await plain.close();
     }
     // The menu and the caret, both open, shown in turn.
     const menu = await browser.newPage();

@@ -19,7 +19,8 @@
 // page every few frames, or at once for input; where the browser composites
 // in software (no GPU), where a shown frame costs it several milliseconds of
 // CPU, every wait spans a few frames and only the last of those that came
-// due together is shown (velmora/present/idle_waits.hpp): machine time stays
+// due together is shown, except while the page records (a recording has
+// every frame; velmora/present/idle_waits.hpp): machine time stays
 // the machine's, and input reaches the program at the first frame after it
 // came, as always.
 // Settings: the page's address holds them (?speed=max is VELMORA_SPEED=max),
@@ -130,7 +131,7 @@ public:
     // A script's keys work the aids as the keyboard's do.
     void scriptKey(Machine& m, std::uint8_t scanCode) override { present_.extendedKey(m, ExtendedKey(scanCode)); }
     BrowserFront() : present_(pageHelp) {
-        if (velmora_page_drawn_in_software()) idle_.wakeEvery(softwareFramesPerShow);
+        idle_.wakeEvery(framesPerShow_);
         present_.aids().saveThroughHost({
             .screenshot =
                 [this] {
@@ -142,9 +143,14 @@ public:
                 [this] {
                     const std::string name = nextName(".webm");
                     velmora_page_record(name.c_str());
+                    idle_.wakeEvery(1);  // a recording has every frame
                     return name;
                 },
-            .stopRecording = [] { velmora_page_record(nullptr); },
+            .stopRecording =
+                [this] {
+                    velmora_page_record(nullptr);
+                    idle_.wakeEvery(framesPerShow_);
+                },
         });
     }
 
@@ -444,6 +450,8 @@ private:
     }
 
     Presentation present_;
+    // One frame in this many is shown while nothing is recorded.
+    const int framesPerShow_ = velmora_page_drawn_in_software() ? softwareFramesPerShow : 1;
     IdleWaits idle_;
     std::array<int, 3> cursorShown_{-2, 0, 0};  // row (-1 none), column, colour as the page has them
     Clock::time_point lastYield_ = Clock::now();
