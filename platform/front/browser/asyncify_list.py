@@ -342,11 +342,10 @@ def read_classes(memory, table, names):
     return classes, vtables
 
 
-def entries(memory, table, point, starts=()):
-    """The table indices a vtable holds, from its address point on (up to
-    the next vtable's start)."""
+def entries(memory, table, point):
+    """The table indices a vtable holds, from its address point on."""
     found = []
-    while memory.word(point) in table and point not in starts:
+    while memory.word(point) in table:
         found.append(memory.word(point))
         point += 4
     return found
