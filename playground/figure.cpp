@@ -40,7 +40,7 @@ bool parseFigure(const std::vector<std::string>& words, Figure& out, std::string
     const std::size_t needed = line ? 4 : 3;
     const std::size_t given = words.size() - 1;
     if (given < needed || given > needed + (r->colour ? 1 : 0)) {
-        error = "'" + words[0] + "' takes " + usageOf(*r) + ", not " + std::to_string(given) + " number" +
+        error = "'" + words[0] + "' takes " + usageOf(*r) + ", not " + std::to_string(given) + " argument" +
                 (given == 1 ? "" : "s");
         return false;
     }

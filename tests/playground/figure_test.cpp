@@ -63,8 +63,8 @@ TEST(PlaygroundFigure, RefusesWithOneLineThatSaysWhy) {
     };
     const Case cases[] = {
         {{"square", "1", "2"}, "unknown figure 'square'"},
-        {{"line", "1", "2", "3"}, "'line' takes line XA YA XB YB [COLOUR], not 3 numbers"},
-        {{"line", "1", "2", "3", "4", "5", "6"}, "not 6 numbers"},
+        {{"line", "1", "2", "3"}, "'line' takes line XA YA XB YB [COLOUR], not 3 arguments"},
+        {{"line", "1", "2", "3", "4", "5", "6"}, "not 6 arguments"},
         {{"aaline", "1", "2", "3", "4", "5"}, "'aaline' takes aaline XA YA XB YB, not 5"},
         {{"circle", "1", "2"}, "circle XC YC R [COLOUR]"},
         {{"line", "1", "x", "3", "4"}, "YA must be a whole number from -32768 to 32767, not 'x'"},
